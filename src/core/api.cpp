@@ -1,0 +1,301 @@
+#include "core/api.h"
+
+#include "core/frame_clock.h"
+#include "core/platform.h"
+#include "core/tr.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTimeZone>
+#include <QWebSocket>
+
+namespace {
+QString ws_from_origin(QString origin)
+{
+    return origin.replace(QStringLiteral("http"), QStringLiteral("ws")) + QStringLiteral("/ws");
+}
+} // namespace
+
+QString Api::BASE_URL() { return QStringLiteral(QUELVARN_DEFAULT_ORIGIN); }
+QString Api::WS_URL() { return ws_from_origin(BASE_URL()); }
+
+Api& Api::instance()
+{
+    static Api api;
+    return api;
+}
+
+Api::Api()
+{
+    _net = new QNetworkAccessManager(this);
+    reset();
+    connect(&FrameClock::instance(), &FrameClock::frame, this, [this](double) { _poll_live(); });
+}
+
+Api::~Api() = default;
+
+void Api::reset()
+{
+    stop_live();
+    _ws.reset();
+    _inbox.clear();
+    _reconnect_at = -1.0;
+    base_url = BASE_URL();
+    ws_url = WS_URL();
+    token.clear();
+    clock_offset = 0.0;
+    _local_clock = nullptr;
+}
+
+void Api::resolve(const QStringList& args)
+{
+    base_url = BASE_URL();
+    ws_url = WS_URL();
+    if (Platform::is_browser()) {
+        const QString origin = Platform::page_origin();
+        if (origin.startsWith(QStringLiteral("http"))) {
+            base_url = origin;
+            ws_url = ws_from_origin(origin);
+        }
+    }
+    for (const QString& arg : args) {
+        if (arg.startsWith(QStringLiteral("--api="))) {
+            base_url = arg.mid(6);
+            ws_url = ws_from_origin(base_url);
+        }
+    }
+    _read_session();
+}
+
+double Api::local_now() const
+{
+    if (_local_clock)
+        return _local_clock();
+    return QDateTime::currentMSecsSinceEpoch() / 1000.0;
+}
+
+void Api::set_local_clock(std::function<double()> clock) { _local_clock = std::move(clock); }
+
+QString Api::session_path() const
+{
+    if (!_session_path.isEmpty())
+        return _session_path;
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/session.cfg");
+}
+
+void Api::set_session_path(const QString& path) { _session_path = path; }
+
+void Api::_read_session()
+{
+    const QString path = session_path();
+    if (!QFileInfo::exists(path))
+        return;
+    QSettings settings(path, QSettings::IniFormat);
+    if (settings.status() != QSettings::NoError)
+        return;
+    token = settings.value(QStringLiteral("session/token")).toString();
+}
+
+void Api::save_token(const QString& value)
+{
+    token = value;
+    const QString path = session_path();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    constexpr auto owner_only = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    // Create the file owner-only before anything is written into it; the
+    // settings writer keeps the permissions of the file it replaces.
+    if (!QFileInfo::exists(path)) {
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly))
+            f.close();
+    }
+    QFile::setPermissions(path, owner_only);
+    {
+        QSettings settings(path, QSettings::IniFormat);
+        settings.clear();
+        settings.setValue(QStringLiteral("session/token"), value);
+        settings.sync();
+    }
+    QFile::setPermissions(path, owner_only);
+}
+
+void Api::clear_session()
+{
+    save_token(QString());
+    stop_live();
+}
+
+double Api::server_now() const { return local_now() + clock_offset; }
+
+double Api::parse_time(const QString& text)
+{
+    const QDateTime dt = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    if (!dt.isValid())
+        return 0.0;
+    QDateTime utc(dt.date(), dt.time(), Qt::UTC);
+    double seconds = double(utc.toSecsSinceEpoch());
+    const qsizetype dot = text.indexOf(QLatin1Char('.'));
+    if (dot >= 0) {
+        // At most three digits after the dot: milliseconds, cut not rounded.
+        int millis = 0;
+        int digits = 0;
+        for (qsizetype i = dot + 1; i < text.size() && digits < 3; ++i, ++digits) {
+            const QChar c = text.at(i);
+            if (!c.isDigit() || c.unicode() > '9')
+                break;
+            millis = millis * 10 + (c.unicode() - '0');
+        }
+        for (int d = digits; d < 3; ++d)
+            millis *= 10;
+        seconds += millis / 1000.0;
+    }
+    return seconds;
+}
+
+void Api::api_get(const QString& path, QObject* context, ApiCallback callback)
+{
+    _request(Method::Get, path, nullptr, context, std::move(callback));
+}
+
+void Api::api_post(const QString& path, const Json& body, QObject* context, ApiCallback callback)
+{
+    _request(Method::Post, path, &body, context, std::move(callback));
+}
+
+void Api::api_delete(const QString& path, QObject* context, ApiCallback callback)
+{
+    _request(Method::Delete, path, nullptr, context, std::move(callback));
+}
+
+void Api::_request(Method method, const QString& path, const Json* body, QObject* context,
+                   ApiCallback callback)
+{
+    QNetworkRequest request(QUrl(base_url + path));
+    request.setTransferTimeout(TIMEOUT_MS);
+    request.setRawHeader("Accept", "application/json");
+    const bool sent_token = !token.isEmpty();
+    if (sent_token)
+        request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+
+    QNetworkReply* reply = nullptr;
+    switch (method) {
+    case Method::Get:
+        reply = _net->get(request);
+        break;
+    case Method::Delete:
+        reply = _net->deleteResource(request);
+        break;
+    case Method::Post: {
+        request.setRawHeader("Content-Type", "application/json");
+        const bool empty = body == nullptr || body->is_null() || body->is_discarded();
+        reply = _net->post(request, empty ? QByteArray("{}") : json::dump(*body));
+        break;
+    }
+    }
+
+    const bool has_context = context != nullptr;
+    QPointer<QObject> guard(context);
+    connect(reply, &QNetworkReply::finished, this,
+            [this, reply, sent_token, has_context, guard, callback = std::move(callback)]() {
+                reply->deleteLater();
+                ApiResult result;
+                const QVariant code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+                if (!code.isValid()) {
+                    result.status = 0;
+                    result.message = tr_key(QStringLiteral("ERR_NETWORK"));
+                } else {
+                    result.status = code.toInt();
+                    result.data = json::parse_object(reply->readAll());
+                    if (json::has(result.data, "serverTime"))
+                        clock_offset = parse_time(json::str(result.data, "serverTime")) - local_now();
+                    if (result.status == 401 && sent_token) {
+                        clear_session();
+                        emit session_expired();
+                    }
+                    result.ok = result.status >= 200 && result.status <= 299;
+                    if (!result.ok) {
+                        const Json& msg = result.data.contains("message") ? result.data["message"] : Json();
+                        result.message = msg.is_string() || msg.is_number()
+                                             ? json::as_str(msg)
+                                             : tr_key(QStringLiteral("ERR_UNKNOWN"));
+                    }
+                }
+                if (has_context && guard.isNull())
+                    return;
+                if (callback)
+                    callback(result);
+            });
+}
+
+void Api::start_live()
+{
+    _live_wanted = true;
+    _connect_ws();
+}
+
+void Api::stop_live()
+{
+    _live_wanted = false;
+    _reconnect_at = -1.0;
+    _inbox.clear();
+    if (_ws) {
+        _ws->disconnect(this);
+        _ws->abort();
+        _ws.reset();
+    }
+}
+
+void Api::_connect_ws()
+{
+    if (token.isEmpty())
+        return;
+    if (_ws) {
+        _ws->disconnect(this);
+        _ws->abort();
+    }
+    _inbox.clear();
+    _ws = std::make_unique<QWebSocket>();
+    connect(_ws.get(), &QWebSocket::textMessageReceived, this,
+            [this](const QString& message) { _inbox.push_back(message); });
+    connect(_ws.get(), &QWebSocket::binaryMessageReceived, this,
+            [this](const QByteArray& message) { _inbox.push_back(QString::fromUtf8(message)); });
+    const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(token));
+    _ws->open(QUrl(ws_url + QStringLiteral("?token=") + encoded));
+    _reconnect_at = -1.0;
+}
+
+void Api::_poll_live()
+{
+    if (!_live_wanted)
+        return;
+    const double now = FrameClock::instance().monotonic();
+    const QAbstractSocket::SocketState state =
+        _ws ? _ws->state() : QAbstractSocket::UnconnectedState;
+    // Messages that arrived just before a close are still delivered.
+    while (!_inbox.empty() && _live_wanted) {
+        const QString text = _inbox.front();
+        _inbox.pop_front();
+        const Json message = json::parse(text.toUtf8());
+        if (message.is_object())
+            emit live_event(message);
+    }
+    if (!_live_wanted)
+        return;
+    switch (state) {
+    case QAbstractSocket::UnconnectedState:
+        if (_reconnect_at < 0.0)
+            _reconnect_at = now + WS_RETRY_SECONDS;
+        else if (now >= _reconnect_at)
+            _connect_ws();
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,98 @@
+#pragma once
+// The one connection to the game server: where it is, the login token, the
+// request envelope, the server clock and the live channel.
+
+#include "core/json.h"
+
+#include <QMetaType>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+#include <memory>
+
+class QNetworkAccessManager;
+class QWebSocket;
+
+Q_DECLARE_METATYPE(Json)
+
+struct ApiResult {
+    bool ok = false;
+    int status = 0;
+    Json data = Json::object();
+    QString message;
+};
+
+using ApiCallback = std::function<void(const ApiResult&)>;
+
+class Api : public QObject {
+    Q_OBJECT
+public:
+    static constexpr double WS_RETRY_SECONDS = 5.0;
+    static constexpr int TIMEOUT_MS = 15000;
+    static QString BASE_URL();
+    static QString WS_URL();
+
+    static Api& instance();
+
+    // Resolves the server from the built-in origin, the browser page and the
+    // command-line arguments, then reads the session file.
+    void resolve(const QStringList& args);
+    // Back to the state right after construction (tests).
+    void reset();
+
+    // The answer reaches `callback` only while `context` lives; with a null
+    // context it always does.
+    void api_get(const QString& path, QObject* context, ApiCallback callback);
+    void api_post(const QString& path, const Json& body, QObject* context, ApiCallback callback);
+    void api_delete(const QString& path, QObject* context, ApiCallback callback);
+
+    void save_token(const QString& value);
+    void clear_session();
+
+    double server_now() const;
+    static double parse_time(const QString& text);
+
+    void start_live();
+    void stop_live();
+    bool live_wanted() const { return _live_wanted; }
+
+    QString base_url;
+    QString ws_url;
+    QString token;
+    double clock_offset = 0.0;
+
+    // Local Unix time in seconds; tests replace it to set "now".
+    double local_now() const;
+    void set_local_clock(std::function<double()> clock);
+
+    QString session_path() const;
+    // Tests point the session file elsewhere.
+    void set_session_path(const QString& path);
+
+signals:
+    void live_event(const Json& message);
+    void session_expired();
+
+private:
+    Api();
+    ~Api() override;
+    enum class Method { Get, Post, Delete };
+    void _request(Method method, const QString& path, const Json* body, QObject* context,
+                  ApiCallback callback);
+    void _read_session();
+    void _connect_ws();
+    void _poll_live();
+
+    QNetworkAccessManager* _net = nullptr;
+    std::function<double()> _local_clock;
+    QString _session_path;
+
+    std::unique_ptr<QWebSocket> _ws;
+    bool _live_wanted = false;
+    double _reconnect_at = -1.0;
+    std::deque<QString> _inbox;
+};
