@@ -1,5 +1,8 @@
 #include "core/api.h"
 #include "core/frame_clock.h"
+#include "core/game.h"
+#include "core/overlay.h"
+#include "core/root.h"
 
 #include <QApplication>
 
@@ -7,7 +10,17 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quelvarn"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Quelvarn"));
+
+    // The three singletons exist before any view.
     Api::instance().resolve(QApplication::arguments().mid(1));
+    Game::instance();
+    Overlay::instance();
+
+    Root root;
+    root.resize(540, 960);
+    root.show();
     FrameClock::instance().start();
-    return 0;
+    root.begin();
+    return app.exec();
 }

@@ -13,7 +13,6 @@
 #include <QNetworkRequest>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QTimeZone>
 #include <QWebSocket>
 
 namespace {
@@ -134,29 +133,65 @@ void Api::clear_session()
 
 double Api::server_now() const { return local_now() + clock_offset; }
 
-double Api::parse_time(const QString& text)
+namespace {
+// Days from 1970-01-01 to a proleptic Gregorian date.
+int64_t days_from_civil(int64_t y, int64_t m, int64_t d)
 {
-    const QDateTime dt = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-    if (!dt.isValid())
+    y -= m <= 2 ? 1 : 0;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const int64_t yoe = y - era * 400;
+    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+} // namespace
+
+// Plain arithmetic instead of a calendar parser: a planet state holds some
+// hundreds of stamps, and a general date parser made reading them cost
+// milliseconds.
+double Api::parse_time(std::string_view s)
+{
+    const auto digits = [&s](size_t from, size_t count, int64_t& out) {
+        out = 0;
+        for (size_t i = from; i < from + count; ++i) {
+            if (s[i] < '0' || s[i] > '9')
+                return false;
+            out = out * 10 + (s[i] - '0');
+        }
+        return true;
+    };
+    int64_t y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0;
+    const bool plain = s.size() >= 19 && s[4] == '-' && s[7] == '-' && s[10] == 'T' && s[13] == ':' &&
+                       s[16] == ':' && digits(0, 4, y) && digits(5, 2, mo) && digits(8, 2, d) &&
+                       digits(11, 2, h) && digits(14, 2, mi) && digits(17, 2, sec);
+    if (!plain)
         return 0.0;
-    QDateTime utc(dt.date(), dt.time(), Qt::UTC);
-    double seconds = double(utc.toSecsSinceEpoch());
-    const qsizetype dot = text.indexOf(QLatin1Char('.'));
-    if (dot >= 0) {
+    static constexpr int month_days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    const bool valid = y >= 1 && mo >= 1 && mo <= 12 && d >= 1 &&
+                       d <= month_days[mo - 1] + (mo == 2 && leap ? 1 : 0) && h <= 23 && mi <= 59 &&
+                       sec <= 59;
+    if (!valid)
+        return 0.0;
+    double seconds = double(days_from_civil(y, mo, d) * 86400 + h * 3600 + mi * 60 + sec);
+    const size_t dot = s.find('.');
+    if (dot != std::string_view::npos) {
         // At most three digits after the dot: milliseconds, cut not rounded.
         int millis = 0;
-        int digits = 0;
-        for (qsizetype i = dot + 1; i < text.size() && digits < 3; ++i, ++digits) {
-            const QChar c = text.at(i);
-            if (!c.isDigit() || c.unicode() > '9')
-                break;
-            millis = millis * 10 + (c.unicode() - '0');
-        }
-        for (int d = digits; d < 3; ++d)
+        int count = 0;
+        for (size_t i = dot + 1; i < s.size() && count < 3 && s[i] >= '0' && s[i] <= '9'; ++i, ++count)
+            millis = millis * 10 + (s[i] - '0');
+        for (; count < 3; ++count)
             millis *= 10;
         seconds += millis / 1000.0;
     }
     return seconds;
+}
+
+double Api::parse_time(const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    return parse_time(std::string_view(utf8.constData(), size_t(utf8.size())));
 }
 
 void Api::api_get(const QString& path, QObject* context, ApiCallback callback)
@@ -250,6 +285,11 @@ void Api::stop_live()
         _ws->abort();
         _ws.reset();
     }
+}
+
+bool Api::live_open() const
+{
+    return _ws && _ws->state() == QAbstractSocket::ConnectedState;
 }
 
 void Api::_connect_ws()

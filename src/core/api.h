@@ -13,6 +13,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 class QNetworkAccessManager;
 class QWebSocket;
@@ -55,10 +56,13 @@ public:
 
     double server_now() const;
     static double parse_time(const QString& text);
+    static double parse_time(std::string_view text);
 
     void start_live();
     void stop_live();
     bool live_wanted() const { return _live_wanted; }
+    // Whether the live channel is connected right now (the settings line and tests).
+    bool live_open() const;
 
     QString base_url;
     QString ws_url;

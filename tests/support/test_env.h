@@ -1,2 +1,16 @@
 #pragma once
-// Shared set-up for tests: a private session file and a fixed local clock.
+// Shared set-up for client tests: a private session file, the Api reset and
+// a local clock the test sets.
+
+#include <QString>
+
+namespace TestEnv {
+
+// Resets Api (token, offsets, live channel), points its session file into a
+// fresh temporary folder and fixes the local clock at `now`.
+void reset_api(double now = 1'800'000'000.0);
+void set_now(double unix_seconds);
+double now();
+QString session_file();
+
+} // namespace TestEnv

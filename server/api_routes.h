@@ -1,0 +1,83 @@
+#pragma once
+// The JSON API under /api/: a table of routes, each checking its input and
+// calling the world or the accounts. Knows nothing of sockets; the server
+// hands it a request and sends back what it answers.
+
+#include "accounts.h"
+#include "world.h"
+
+#include "core/json.h"
+
+#include <QStringList>
+#include <QUrlQuery>
+
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace standin {
+
+struct ApiRequest {
+    QString method; // "GET", "POST", "DELETE"
+    QString path;   // below /api/, without the query: "planets/3/buildings/oreMine/upgrade"
+    QUrlQuery query;
+    QByteArray body;
+    QString token;  // from "Authorization: Bearer ..."
+};
+
+struct ApiReply {
+    int status = 200;
+    Json body = Json::object();
+};
+
+class ApiRoutes {
+public:
+    ApiRoutes(World& world, Accounts& accounts);
+
+    ApiReply handle(const ApiRequest& request);
+    // Exchanges a one-time admin code (from admin/handoff) for the admin's address.
+    ApiReply redeem_admin_code(const QString& code);
+
+    // Called when a session ends, so its live connections can be closed.
+    std::function<void(const QString& token)> on_logout;
+    // Called when an account was created (address trimmed and lower-cased).
+    std::function<void(int account_id, const QString& email)> on_registered;
+
+private:
+    struct Call {
+        const ApiRequest& request;
+        std::vector<int> ids;      // the numeric parts of the path, in order
+        std::vector<QString> names; // the text parts marked "*"
+        Json body;
+        int account = 0;
+    };
+    using Handler = std::function<ApiReply(Call&)>;
+    struct Route {
+        QString method;
+        QStringList pattern; // "#" an id, "*" a name
+        bool needs_login = true;
+        Handler handler;
+    };
+    void _add(const char* method, const char* pattern, bool needs_login, Handler handler);
+    void _add_auth_routes();
+    void _add_universe_routes();
+    void _add_planet_routes();
+    void _add_misc_routes();
+
+    // The answer to an order on a planet: the new planet state or the refusal.
+    ApiReply _planet_answer(Planet& p, const Outcome& outcome);
+    Planet* _own_planet(const Call& call, int id);
+    // The governor of the account in the first running universe, as routing picks it.
+    Player* _active_player(int account_id);
+
+    World& _world;
+    Accounts& _accounts;
+    std::vector<Route> _routes;
+    struct AdminCode {
+        int account = 0;
+        Millis expires = 0;
+    };
+    std::map<QString, AdminCode> _admin_codes;
+};
+
+} // namespace standin

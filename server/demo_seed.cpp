@@ -1,0 +1,89 @@
+#include "demo_seed.h"
+
+#include "game_server.h"
+
+using namespace standin;
+
+namespace DemoSeed {
+
+namespace {
+
+void set_levels(Planet& p, std::initializer_list<std::pair<const char*, int>> levels)
+{
+    for (const auto& [type, level] : levels)
+        p.levels[QString::fromLatin1(type)] = level;
+}
+
+void set_units(Planet& p, std::initializer_list<std::pair<const char*, int64_t>> units)
+{
+    for (const auto& [type, count] : units)
+        p.units[QString::fromLatin1(type)] = count;
+}
+
+constexpr int MAIN_UNIVERSE = World::MAIN_UNIVERSE;
+constexpr int INVITE_UNIVERSE = World::INVITE_UNIVERSE;
+constexpr int ENDED_UNIVERSE = World::ENDED_UNIVERSE;
+
+} // namespace
+
+Outcome seed(GameServer& server, const QString& email, const QString& password, DemoAccount* out)
+{
+    World& world = server.world();
+    DemoAccount demo;
+    if (Outcome no = server.accounts().register_account(email, password, &demo.account_id))
+        return no;
+    world.invite(demo.account_id, INVITE_UNIVERSE);
+
+    // A governor in a season that is over, without a planet: routing skips it.
+    Player& veteran = world.add_player(demo.account_id, ENDED_UNIVERSE, QStringLiteral("Gouverneur Demo"));
+    veteran.points = 28750;
+
+    if (Outcome no = world.join(demo.account_id, MAIN_UNIVERSE, QStringLiteral("Gouverneur Demo"), &demo.home_planet))
+        return no;
+    Player& player = *world.player_of(demo.account_id, MAIN_UNIVERSE);
+    demo.player_id = player.id;
+    for (const auto& [type, level] : std::initializer_list<std::pair<const char*, int>>{
+             {"energyTech", 6}, {"laserTech", 6}, {"ionTech", 3}, {"combustionDrive", 6}, {"impulseDrive", 4},
+             {"weaponsTech", 3}, {"shieldTech", 4}, {"armorTech", 3}, {"espionageTech", 4}, {"computerTech", 4},
+             {"astrophysics", 5}})
+        player.research[QString::fromLatin1(type)] = level;
+    player.points = 24800;
+
+    Planet& home = *world.planet(demo.home_planet);
+    home.temperature = 38;
+    set_levels(home, {{"oreMine", 12}, {"siliconMine", 10}, {"heliumExtractor", 7}, {"solarPlant", 14},
+                      {"fusionReactor", 2}, {"oreStorage", 4}, {"siliconStorage", 3}, {"heliumStorage", 2},
+                      {"commandCenter", 5}, {"researchLab", 6}, {"shipyard", 6}, {"bunker", 1}});
+    set_units(home, {{"smallCargo", 12}, {"largeCargo", 4}, {"lightFighter", 30}, {"heavyFighter", 8},
+                     {"cruiser", 3}, {"colonyShip", 1}, {"recycler", 2}, {"probe", 10},
+                     {"rocketLauncher", 40}, {"laserTurret", 20}, {"smallShield", 1}});
+    home.stock = {62000, 44000, 15000};
+
+    Planet& frost = world.add_planet(player, QStringLiteral("Eisfeste"));
+    frost.temperature = -85;
+    frost.station = true;
+    set_levels(frost, {{"oreMine", 8}, {"siliconMine", 7}, {"heliumExtractor", 9}, {"solarPlant", 10},
+                       {"commandCenter", 3}, {"researchLab", 2}, {"shipyard", 4}, {"oreStorage", 2},
+                       {"sensorPhalanx", 2}, {"jumpGate", 1}});
+    set_units(frost, {{"smallCargo", 4}, {"lightFighter", 12}, {"probe", 3}, {"rocketLauncher", 15}});
+    frost.stock = {9000, 7000, 6000};
+    demo.station_planet = frost.id;
+
+    Planet& ember = world.add_planet(player, QStringLiteral("Glutkern"));
+    ember.temperature = 210;
+    set_levels(ember, {{"oreMine", 6}, {"siliconMine", 5}, {"solarPlant", 7}, {"commandCenter", 1}});
+    ember.stock = {3500, 2100, 300};
+
+    // Something running everywhere the screens show progress.
+    world.order_units(home, QStringLiteral("lightFighter"), 5);
+    world.upgrade(home, QStringLiteral("oreMine"));
+    world.upgrade(home, QStringLiteral("siliconMine"));
+    world.start_research(home, QStringLiteral("espionageTech"));
+    world.upgrade(frost, QStringLiteral("heliumExtractor"));
+
+    if (out)
+        *out = demo;
+    return std::nullopt;
+}
+
+} // namespace DemoSeed

@@ -1,0 +1,24 @@
+#pragma once
+// A demo account for trying the client: a developed home world with running
+// jobs, two more planets (one with an orbital station), an invitation to the
+// invite-only universe and a governor in a season that is over.
+
+#include "outcome.h"
+
+#include <QString>
+
+class GameServer;
+
+struct DemoAccount {
+    int account_id = 0;
+    int player_id = 0;
+    int home_planet = 0;
+    int station_planet = 0;
+};
+
+namespace DemoSeed {
+
+// Fails when the account cannot be created (a bad address or password).
+standin::Outcome seed(GameServer& server, const QString& email, const QString& password, DemoAccount* out);
+
+} // namespace DemoSeed

@@ -1,0 +1,29 @@
+#include "resources.h"
+
+#include <cmath>
+
+namespace standin {
+
+Resources Resources::rounded() const
+{
+    return {std::round(ore), std::round(silicon), std::round(helium)};
+}
+
+Json Resources::to_json() const
+{
+    return Json{{"ore", ore}, {"silicon", silicon}, {"helium", helium}};
+}
+
+Json Resources::to_json_nonzero() const
+{
+    Json j = Json::object();
+    if (ore != 0.0)
+        j["ore"] = ore;
+    if (silicon != 0.0)
+        j["silicon"] = silicon;
+    if (helium != 0.0)
+        j["helium"] = helium;
+    return j;
+}
+
+} // namespace standin

@@ -1,0 +1,132 @@
+#pragma once
+// The game world in memory: universes, governors, planets and their jobs.
+// It runs on the server clock (advance_to) and answers orders with either
+// nothing (done) or a refusal carrying a German message. Rules (costs, times,
+// production) come from Rules; this class keeps the state and the order of
+// events.
+
+#include "outcome.h"
+#include "world_model.h"
+
+#include "core/json.h"
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <random>
+#include <vector>
+
+namespace standin {
+
+class World {
+public:
+    struct Config {
+        double speed = 1.0;    // multiplies every universe's own speed
+        uint32_t seed = 7;
+        Millis start = 0;      // the clock at creation; seeded times lie around it
+    };
+    explicit World(const Config& config);
+
+    // The seeded universes.
+    static constexpr int MAIN_UNIVERSE = 1;    // running, ends in 60 days
+    static constexpr int TEST_UNIVERSE = 2;    // a test universe without end
+    static constexpr int INVITE_UNIVERSE = 3;  // invitation only
+    static constexpr int ENDED_UNIVERSE = 4;   // a season that is over, with a podium
+    static constexpr int OLDER_ENDED_UNIVERSE = 5;
+
+    // A pushed live event for one account.
+    using EventSink = std::function<void(int account_id, const Json& message)>;
+    void set_event_sink(EventSink sink) { _sink = std::move(sink); }
+
+    Millis now() const { return _now; }
+    // Runs the world up to `t`: finishes jobs in the order they end, delivers
+    // units, lands fleets and ends seasons. A clock that goes back is ignored.
+    void advance_to(Millis t);
+
+    // Universes
+    std::vector<const Universe*> universes() const;
+    Universe* universe(int id);
+    const Universe* universe(int id) const;
+    bool ended(const Universe& u) const;
+    int player_count(int universe_id) const;
+    void invite(int account_id, int universe_id);
+
+    // Governors and planets
+    Player* player(int id);
+    const Player* player(int id) const;
+    Player* player_of(int account_id, int universe_id);
+    std::vector<const Player*> players_of_account(int account_id) const;
+    int rank_of(const Player& p) const;
+    Planet* planet(int id);
+    const Planet* planet(int id) const;
+    // The planet when it belongs to this account; null otherwise.
+    Planet* owned_planet(int account_id, int planet_id);
+    const Universe& universe_of(const Planet& p) const;
+    const std::vector<Incoming>& incoming() const { return _incoming; }
+
+    // The economy and stock of a planet now.
+    EconomyInputs inputs_of(const Planet& p) const;
+    Economy economy_of(const Planet& p) const;
+    void settle(Planet& p);
+    // The stock a planet holds at `t`, counted forward from its last settlement.
+    Resources stock_at(const Planet& p, Millis t) const;
+
+    // Orders
+    Outcome join(int account_id, int universe_id, const QString& player_name, int* home_planet = nullptr);
+    Outcome upgrade(Planet& p, const QString& type);
+    Outcome cancel_build(Planet& p);
+    Outcome start_research(Planet& p, const QString& type);
+    Outcome cancel_research(Planet& p);
+    Outcome order_units(Planet& p, const QString& type, int64_t count);
+    Outcome rename(Planet& p, const QString& name);
+    Outcome set_vacation(Player& player, bool enable);
+    Outcome choose_specialization(Planet& p, const QString& type);
+    Outcome set_power(Planet& p, const std::map<QString, int>& percent);
+    Outcome claim_quest(Player& player, Planet& p, const QString& quest_id);
+
+    // What an item would take and whether it is locked.
+    std::vector<Requirement> missing(const Planet& p, const std::vector<Requirement>& needs) const;
+    int queued_levels(const Planet& p, const QString& building) const;
+    int queued_research(const Player& player, const QString& research) const;
+    int64_t in_shipyard_queue(const Planet& p, const QString& unit) const;
+    int64_t can_build(const Planet& p, const UnitRule& rule) const;
+    double research_time_bonus(const Planet& p) const;
+    double shipyard_time_bonus(const Planet& p) const;
+
+    // Seeding and demo helpers.
+    Player& add_player(int account_id, int universe_id, const QString& name);
+    Planet& add_planet(Player& owner, const QString& name);
+    void schedule_incoming(Planet& target, const QString& mission, const QString& owner, int64_t ships,
+                           double seconds);
+    void add_chronicle(Universe& u, const QString& kind, const QString& text, std::optional<Millis> at = {});
+
+private:
+    void _seed();
+    void _seed_universe(Universe& u, int governors, std::vector<SeasonPlace> podium);
+    Outcome _can_order(const Planet& p) const;
+    void _finish_build(Planet& p, Millis at);
+    void _finish_research(Player& player, Millis at);
+    void _deliver_units(Planet& p, Millis until);
+    void _land_incoming(size_t index);
+    void _end_season(Universe& u);
+    void _settle_to(Planet& p, Millis t);
+    void _settle_player(Player& player, Millis t);
+    void _push(int player_id, const Json& message);
+    bool _free_slot(const Universe& u, int sector, int system, int position) const;
+
+    Config _config;
+    Millis _now = 0;
+    EventSink _sink;
+    std::mt19937 _rng;
+    std::map<int, Universe> _universes;
+    std::map<int, Player> _players;
+    std::map<int, Planet> _planets;
+    std::vector<Incoming> _incoming;
+    std::set<int> _seasons_closed;
+    int _next_player = 1;
+    int _next_planet = 1;
+    int _next_incoming = 1;
+    int _next_chronicle = 1;
+};
+
+} // namespace standin

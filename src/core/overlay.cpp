@@ -1,0 +1,653 @@
+#include "core/overlay.h"
+
+#include "core/frame_clock.h"
+#include "ui/ui.h"
+#include "widgets/touch_scroll.h"
+
+#include <QChildEvent>
+#include <QCoreApplication>
+#include <QEasingCurve>
+#include <QGraphicsOpacityEffect>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+struct ToastKind {
+    QColor colour;
+    QString icon;
+    double hold;
+};
+
+const ToastKind& toast_kind(const QString& kind)
+{
+    static const ToastKind INFO{Ui::ACCENT, QStringLiteral("nav_planet"), Overlay::TOAST_HOLD};
+    static const ToastKind GOOD{Ui::GOOD, QStringLiteral("nav_star"), Overlay::TOAST_HOLD};
+    static const ToastKind ERROR{Ui::BAD, QStringLiteral("nav_alert"), Overlay::TOAST_HOLD};
+    static const ToastKind ALERT{Ui::BAD, QStringLiteral("nav_alert"), Overlay::ALERT_HOLD};
+    if (kind == QLatin1String("good"))
+        return GOOD;
+    if (kind == QLatin1String("error"))
+        return ERROR;
+    if (kind == QLatin1String("alert"))
+        return ALERT;
+    return INFO;
+}
+
+const QColor TOAST_FILL = Ui::rgba(0.04, 0.06, 0.13, 0.94);
+const QColor SHEET_FILL = Ui::rgba(0.035, 0.05, 0.12, 0.97);
+constexpr double DIM_ALPHA = 0.6;
+// Toast column: in from the sides, down from the top, gap between toasts.
+constexpr double TOAST_SIDE = 20.0;
+constexpr double TOAST_TOP = 60.0;
+constexpr double TOAST_GAP = 8.0;
+
+// Keeps a QGraphicsOpacityEffect on `widget` only while it is not fully opaque:
+// an effect renders its widget through an offscreen pixmap on every paint.
+void set_fade(QWidget* widget, double opacity)
+{
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
+    if (opacity >= 1.0) {
+        if (effect)
+            widget->setGraphicsEffect(nullptr);
+        return;
+    }
+    if (!effect) {
+        effect = new QGraphicsOpacityEffect(widget);
+        widget->setGraphicsEffect(effect);
+    }
+    effect->setOpacity(std::clamp(opacity, 0.0, 1.0));
+}
+
+void call_back(const QPointer<QObject>& guard, bool guarded, const std::function<void()>& f)
+{
+    if (guarded && !guard)
+        return;
+    f();
+}
+
+} // namespace
+
+namespace OverlayParts {
+
+// One toast: a panel in the kind's colour with icon and text; fades in,
+// holds, fades out and then asks the overlay to drop it.
+class Toast : public Ui::Panel {
+public:
+    Toast(const QString& text, const ToastKind& kind)
+        : Ui::Panel(Ui::box(TOAST_FILL, 16, 16.0, kind.colour, 2)
+                        .with_shadow(Ui::at_alpha(kind.colour, 0.35), 14)),
+          _hold(kind.hold)
+    {
+        setObjectName(QStringLiteral("toast"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        auto* row = Ui::hbox(12);
+        row->setContentsMargins(0, 0, 0, 0);
+        setLayout(row);
+        row->addWidget(Ui::icon_rect(kind.icon, 36), 0, Qt::AlignVCenter);
+        auto* label = Ui::label(text, 24, Ui::TEXT, Qt::AlignLeft, true);
+        Ui::bold(label, 600);
+        row->addWidget(label, 1);
+        set_fade(this, 0.0);
+        connect(&FrameClock::instance(), &FrameClock::frame, this,
+                [this](double dt) { _advance(dt); });
+    }
+
+    void retire() { _gone = true; }
+
+private:
+    void _advance(double dt)
+    {
+        if (_gone)
+            return;
+        _t += dt;
+        const double out_start = Overlay::TOAST_FADE_IN + _hold;
+        if (_t >= out_start + Overlay::TOAST_FADE_OUT) {
+            Overlay::instance()._drop_toast(this);
+            return;
+        }
+        if (_t < Overlay::TOAST_FADE_IN)
+            set_fade(this, _t / Overlay::TOAST_FADE_IN);
+        else if (_t < out_start)
+            set_fade(this, 1.0);
+        else
+            set_fade(this, 1.0 - (_t - out_start) / Overlay::TOAST_FADE_OUT);
+    }
+
+    double _hold;
+    double _t = 0.0;
+    bool _gone = false;
+};
+
+// Black over the whole layer; a press closes the topmost sheet.
+class Dimmer : public QWidget {
+public:
+    explicit Dimmer(QWidget* parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("sheet_dimmer"));
+    }
+
+    void set_opacity(double o)
+    {
+        _opacity = std::clamp(o, 0.0, 1.0);
+        update();
+    }
+    double opacity() const { return _opacity; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (_opacity <= 0.0)
+            return;
+        QPainter p(this);
+        p.fillRect(rect(), Ui::at_alpha(Ui::BLACK, DIM_ALPHA * _opacity));
+    }
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        e->accept();
+        Overlay::instance().close_sheet();
+    }
+
+private:
+    double _opacity = 0.0;
+};
+
+// The sheet's panel: rounded top corners, square bottom corners, a dark glow
+// above it.
+//
+//      ╭──────────────────────────╮   ← radius 28, glow above
+//      │ 22  title        [close] │
+//      │     ─ 14 ─               │
+//      │     scroll view          │
+//      │                      22  │
+//      └──────────────────────────┘   ← bottom edge of the window
+class SheetPanel : public QWidget {
+public:
+    static Ui::Box style()
+    {
+        return Ui::box(SHEET_FILL, 28, 22.0, Ui::BORDER, 1)
+            .with_shadow(Ui::at_alpha(Ui::BLACK, 0.6), 24);
+    }
+
+    explicit SheetPanel(QWidget* parent) : QWidget(parent), _box(style())
+    {
+        setObjectName(QStringLiteral("sheet_panel"));
+    }
+
+    // Pixels above the visible panel where its whole glow is painted.
+    double bleed() const { return std::ceil(Ui::pxf(_box.shadow_size)); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        // The box reaches below the widget by its radius, so its lower
+        // corners are cut off and the panel meets the bottom edge square.
+        const double radius = Ui::pxf(_box.radius);
+        paint_box(p, QRectF(0, bleed(), width(), height() - bleed() + radius + 2), _box);
+    }
+    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
+
+private:
+    Ui::Box _box;
+};
+
+// One bottom sheet: a full-window layer holding the dimmer and the panel.
+class SheetLayer : public QWidget {
+public:
+    SheetLayer(const QString& title, QWidget* content, bool full, QWidget* root)
+        : QWidget(root), _full(full)
+    {
+        setObjectName(QStringLiteral("sheet"));
+        _dimmer = new Dimmer(this);
+        _panel = new SheetPanel(this);
+
+        auto* column = Ui::vbox(14);
+        const int margin = Ui::px(22);
+        column->setContentsMargins(margin, margin + static_cast<int>(_panel->bleed()), margin,
+                                   margin);
+        _panel->setLayout(column);
+
+        auto* head = Ui::hbox(10);
+        head->setContentsMargins(0, 0, 0, 0);
+        auto* heading = Ui::label(title, 30, Ui::TEXT, Qt::AlignLeft, true);
+        heading->setFont(Ui::font(700, true, 30));
+        heading->setObjectName(QStringLiteral("sheet_title"));
+        head->addWidget(heading, 1, Qt::AlignVCenter);
+        auto* close = Ui::icon_button(QStringLiteral("nav_close"), 60);
+        close->setObjectName(QStringLiteral("sheet_close"));
+        QObject::connect(close, &QAbstractButton::clicked, close,
+                         [] { Overlay::instance().close_sheet(); });
+        head->addWidget(close, 0, Qt::AlignTop);
+        column->addLayout(head);
+
+        // The content keeps its own height at the top of the view; only its
+        // width follows the view.
+        auto* holder = new QWidget;
+        auto* stack = new QVBoxLayout(holder);
+        stack->setContentsMargins(0, 0, 0, 0);
+        stack->setSpacing(0);
+        if (content)
+            stack->addWidget(content);
+        stack->addStretch(1);
+        QScrollArea* scroll = Ui::scroll_area(holder);
+        scroll->setObjectName(QStringLiteral("sheet_scroll"));
+        TouchScroll::attach(scroll);
+        column->addWidget(scroll, 1);
+
+        _offset = Ui::pxf(Overlay::SHEET_SLIDE_FROM);
+        set_fade(_panel, 0.0);
+        setGeometry(root->rect());
+        place();
+        show();
+        raise();
+    }
+
+    // Lays dimmer and panel out in the layer, the panel within the column.
+    void place()
+    {
+        Overlay& overlay = Overlay::instance();
+        const int left = Ui::px(overlay.inset_left());
+        const int right = Ui::px(overlay.inset_right());
+        _dimmer->setGeometry(rect());
+        const double top = height() * (_full ? Overlay::FULL_TOP : Overlay::PARTIAL_TOP);
+        const int y = static_cast<int>(std::lround(top - _panel->bleed() + _offset));
+        _panel->setGeometry(left, y, std::max(0, width() - left - right), height() - y);
+    }
+
+    void slide_in()
+    {
+        if (_closing)
+            return;
+        _slide = QObject::connect(&FrameClock::instance(), &FrameClock::frame, this,
+                                  [this](double dt) { _advance_slide(dt); });
+    }
+
+    // Off the stack: lets presses through, fades out, then goes away.
+    void fade_out()
+    {
+        if (_closing)
+            return;
+        _closing = true;
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        QObject::connect(&FrameClock::instance(), &FrameClock::frame, this,
+                         [this](double dt) { _advance_fade(dt); });
+    }
+
+    void remove_now()
+    {
+        _closing = true;
+        _gone = true;
+        QObject::disconnect(_slide);
+        hide();
+        deleteLater();
+    }
+
+    bool closing() const { return _closing; }
+    bool gone() const { return _gone; }
+
+protected:
+    // A press anywhere in the layer stays in it: nothing below may react.
+    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
+    void mouseReleaseEvent(QMouseEvent* e) override { e->accept(); }
+    void wheelEvent(QWheelEvent* e) override { e->accept(); }
+    void resizeEvent(QResizeEvent*) override { place(); }
+
+private:
+    void _advance_slide(double dt)
+    {
+        if (_gone)
+            return;
+        _slide_t += dt;
+        const double fade = std::min(1.0, _slide_t / Overlay::SHEET_FADE_IN);
+        _dimmer->set_opacity(fade);
+        set_fade(_panel, fade);
+        const double k = std::min(1.0, _slide_t / Overlay::SHEET_SLIDE);
+        _offset = Ui::pxf(Overlay::SHEET_SLIDE_FROM) * (1.0 - QEasingCurve(QEasingCurve::OutCubic).valueForProgress(k));
+        place();
+        if (k >= 1.0 && fade >= 1.0)
+            QObject::disconnect(_slide);
+    }
+
+    void _advance_fade(double dt)
+    {
+        if (_gone)
+            return;
+        _fade_t += dt;
+        if (_fade_t >= Overlay::SHEET_FADE_OUT) {
+            remove_now();
+            return;
+        }
+        set_fade(this, 1.0 - _fade_t / Overlay::SHEET_FADE_OUT);
+    }
+
+    Dimmer* _dimmer;
+    SheetPanel* _panel;
+    bool _full;
+    double _offset = 0.0;
+    double _slide_t = 0.0;
+    double _fade_t = 0.0;
+    bool _closing = false;
+    bool _gone = false;
+    QMetaObject::Connection _slide;
+};
+
+} // namespace OverlayParts
+
+using OverlayParts::SheetLayer;
+using OverlayParts::Toast;
+
+Overlay& Overlay::instance()
+{
+    static Overlay overlay;
+    return overlay;
+}
+
+Overlay::Overlay() = default;
+
+Overlay::~Overlay()
+{
+    // At exit the application may be gone already; a widget must not be
+    // deleted after it.
+    if (_root && !_root->parent() && QCoreApplication::instance())
+        delete _root;
+}
+
+QWidget* Overlay::root()
+{
+    if (!_root)
+        _build_root();
+    return _root;
+}
+
+void Overlay::_build_root()
+{
+    _stack.clear();
+    _layers.clear();
+    _toasts.clear();
+    _root = new QWidget(_host);
+    _root->setObjectName(QStringLiteral("overlay_root"));
+    _root->installEventFilter(this);
+
+    _toast_column = new QWidget(_root);
+    _toast_column->setObjectName(QStringLiteral("toast_column"));
+    _toast_column->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* list = new QVBoxLayout(_toast_column);
+    list->setContentsMargins(0, 0, 0, 0);
+    list->setSpacing(Ui::px(TOAST_GAP));
+    list->addStretch(1);
+
+    if (_host) {
+        _root->setGeometry(_host->rect());
+        _root->show();
+        _root->raise();
+    }
+    _update_input();
+    _layout();
+}
+
+void Overlay::set_host(QWidget* window)
+{
+    if (_host == window && _root)
+        return;
+    if (_host)
+        _host->removeEventFilter(this);
+    _host = window;
+    QWidget* r = root();
+    r->setParent(window);
+    if (window) {
+        window->installEventFilter(this);
+        r->setGeometry(window->rect());
+        r->show();
+        r->raise();
+    }
+    _layout();
+}
+
+void Overlay::set_insets(double left, double right)
+{
+    _inset_left = std::max(0.0, left);
+    _inset_right = std::max(0.0, right);
+    _layout();
+}
+
+void Overlay::set_theme() { Ui::make_theme(root()); }
+
+bool Overlay::holds(const QWidget* view) const
+{
+    return _root && view && _root->isAncestorOf(view);
+}
+
+bool Overlay::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == _host && _root) {
+        if (event->type() == QEvent::Resize)
+            _root->setGeometry(_host->rect());
+        else if (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildPolished) {
+            // Whatever the root view adds later must stay below the overlay.
+            if (static_cast<QChildEvent*>(event)->child() != _root)
+                _root->raise();
+        }
+    } else if (watched == _root && event->type() == QEvent::Resize) {
+        _layout();
+    }
+    return false;
+}
+
+void Overlay::_layout()
+{
+    if (!_root)
+        return;
+    const QRect area = _root->rect();
+    const int left = Ui::px(_inset_left) + Ui::px(TOAST_SIDE);
+    const int right = Ui::px(_inset_right) + Ui::px(TOAST_SIDE);
+    const int top = Ui::px(TOAST_TOP);
+    if (_toast_column)
+        _toast_column->setGeometry(left, top, std::max(0, area.width() - left - right),
+                                   std::max(0, area.height() - top));
+    for (const QPointer<SheetLayer>& layer : _layers)
+        if (layer)
+            layer->setGeometry(area);
+}
+
+void Overlay::_update_input()
+{
+    if (_root)
+        _root->setAttribute(Qt::WA_TransparentForMouseEvents, !has_sheet());
+}
+
+// ---- toasts --------------------------------------------------------------------
+
+void Overlay::toast(const QString& text, const QString& kind)
+{
+    if (text.isEmpty())
+        return;
+    root();
+    auto* t = new Toast(text, toast_kind(kind));
+    _toasts.append(t);
+    auto* list = static_cast<QVBoxLayout*>(_toast_column->layout());
+    list->insertWidget(list->count() - 1, t);
+    t->show();
+    while (toasts().size() > MAX_TOASTS)
+        _drop_toast(static_cast<Toast*>(toasts().first()));
+}
+
+QList<QWidget*> Overlay::toasts() const
+{
+    QList<QWidget*> out;
+    for (const QPointer<Toast>& t : _toasts)
+        if (t)
+            out.append(t);
+    return out;
+}
+
+void Overlay::_drop_toast(Toast* toast)
+{
+    _toasts.removeAll(toast);
+    _toasts.removeAll(nullptr);
+    toast->retire();
+    if (_toast_column)
+        _toast_column->layout()->removeWidget(toast);
+    toast->hide();
+    toast->deleteLater();
+}
+
+// ---- sheets --------------------------------------------------------------------
+
+QList<SheetLayer*> Overlay::_live_stack() const
+{
+    QList<SheetLayer*> out;
+    for (const QPointer<SheetLayer>& layer : _stack)
+        if (layer)
+            out.append(layer);
+    return out;
+}
+
+QWidget* Overlay::sheet(const QString& title, QWidget* content, bool full, QObject* context,
+                        std::function<void(QWidget*)> done)
+{
+    auto* layer = new SheetLayer(title, content, full, root());
+    _layers.removeAll(nullptr);
+    _layers.append(layer);
+    _stack.append(layer);
+    _update_input();
+
+    const QPointer<SheetLayer> guard_layer(layer);
+    const QPointer<QObject> guard_context(context);
+    const bool guarded = context != nullptr;
+    // The panel has its laid-out place only after a frame; a sheet closed
+    // before then never slides in.
+    connect(
+        &FrameClock::instance(), &FrameClock::frame, this,
+        [this, guard_layer, guard_context, guarded, done](double) {
+            SheetLayer* l = guard_layer;
+            const bool open = l && _stack.contains(l);
+            if (open)
+                l->slide_in();
+            if (done)
+                call_back(guard_context, guarded, [&] { done(open ? l : nullptr); });
+        },
+        Qt::SingleShotConnection);
+    return layer;
+}
+
+void Overlay::close_sheet()
+{
+    const QList<SheetLayer*> live = _live_stack();
+    if (live.isEmpty())
+        return;
+    SheetLayer* top = live.last();
+    _stack.removeAll(top);
+    _stack.removeAll(nullptr);
+    top->fade_out();
+    _update_input();
+}
+
+void Overlay::close_all()
+{
+    _stack.clear();
+    for (const QPointer<SheetLayer>& layer : std::as_const(_layers))
+        if (layer && !layer->gone())
+            layer->remove_now();
+    _layers.clear();
+    _update_input();
+}
+
+bool Overlay::has_sheet() const { return !_live_stack().isEmpty(); }
+
+int Overlay::sheet_count() const { return static_cast<int>(_live_stack().size()); }
+
+QWidget* Overlay::top_sheet() const
+{
+    const QList<SheetLayer*> live = _live_stack();
+    return live.isEmpty() ? nullptr : live.last();
+}
+
+bool Overlay::is_top(const QWidget* view) const
+{
+    const QWidget* top = top_sheet();
+    return top && view && (top == view || top->isAncestorOf(view));
+}
+
+// ---- confirmation --------------------------------------------------------------
+
+void Overlay::confirm(const QString& text, QObject* context, std::function<void(bool)> done)
+{
+    confirm(text, QStringLiteral("Ja"), QStringLiteral("primary"), context, std::move(done));
+}
+
+void Overlay::confirm(const QString& text, const QString& yes_label, const QString& yes_style,
+                      QObject* context, std::function<void(bool)> done)
+{
+    struct Answer {
+        bool given = false;
+        bool yes = false;
+        bool reported = false;
+    };
+    auto answer = std::make_shared<Answer>();
+
+    auto* content = new QWidget;
+    auto* list = Ui::vbox(18);
+    list->setContentsMargins(0, 0, 0, 0);
+    content->setLayout(list);
+    list->addWidget(Ui::label(text, 26, Ui::TEXT, Qt::AlignLeft, true));
+    auto* row = Ui::hbox(12);
+    Ui::Button* no_button = Ui::button(QStringLiteral("Abbrechen"), QStringLiteral("secondary"));
+    Ui::Button* yes_button = Ui::button(yes_label, yes_style);
+    for (Ui::Button* b : {no_button, yes_button}) {
+        b->setSizePolicy(QSizePolicy::Ignored, b->sizePolicy().verticalPolicy());
+        row->addWidget(b, 1);
+    }
+    list->addLayout(row);
+
+    connect(no_button, &QAbstractButton::clicked, no_button, [answer] {
+        answer->given = true;
+        answer->yes = false;
+        Overlay::instance().close_sheet();
+    });
+    connect(yes_button, &QAbstractButton::clicked, yes_button, [answer] {
+        answer->given = true;
+        answer->yes = true;
+        Overlay::instance().close_sheet();
+    });
+
+    const QPointer<SheetLayer> layer(
+        static_cast<SheetLayer*>(sheet(QStringLiteral("Bestätigen"), content, false)));
+
+    // Checked once a frame: answered, or the sheet gone from the stack by any
+    // other way (dimmer, close button, back button, close_all).
+    auto* waiter = new QObject(this);
+    const QPointer<QObject> guard_context(context);
+    const bool guarded = context != nullptr;
+    connect(&FrameClock::instance(), &FrameClock::frame, waiter,
+            [this, waiter, answer, layer, guard_context, guarded, done](double) {
+                if (answer->reported)
+                    return;
+                const bool open = layer && _stack.contains(layer.data());
+                if (!answer->given && open)
+                    return;
+                answer->reported = true;
+                waiter->deleteLater();
+                if (done)
+                    call_back(guard_context, guarded,
+                              [&] { done(answer->given && answer->yes); });
+            });
+}
+
+// ---- tests -----------------------------------------------------------------------
+
+void Overlay::reset()
+{
+    close_all();
+    for (QWidget* t : toasts())
+        _drop_toast(static_cast<Toast*>(t));
+    _inset_left = 0.0;
+    _inset_right = 0.0;
+    _layout();
+}

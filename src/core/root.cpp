@@ -1,0 +1,288 @@
+#include "core/root.h"
+
+#include "core/api.h"
+#include "core/frame_clock.h"
+#include "core/game.h"
+#include "core/layout_steps.h"
+#include "core/loading_view.h"
+#include "core/overlay.h"
+#include "core/top_view.h"
+#include "screens/login.h"
+#include "screens/shell.h"
+#include "screens/universe.h"
+#include "ui/ui.h"
+#include "widgets/starfield.h"
+
+#include <QApplication>
+#include <QGraphicsOpacityEffect>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QResizeEvent>
+
+#include <cmath>
+
+Root::Root(QWidget* parent)
+    : QWidget(parent)
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    setLocale(QLocale(QLocale::German, QLocale::Germany));
+    Ui::load_fonts();
+    Ui::make_theme(this);
+    setFocusPolicy(Qt::StrongFocus);
+
+    _background = new Starfield(this);
+    _background->setAttribute(Qt::WA_TransparentForMouseEvents);
+    _on_resized();
+    _holder = new QWidget(this);
+    _on_resized();
+
+    Overlay::instance().set_host(this);
+    Overlay::instance().set_theme();
+
+    connect(&Api::instance(), &Api::session_expired, this, &Root::_show_login);
+    connect(&Game::instance(), &Game::toast, this,
+            [](const QString& text, const QString& kind) { Overlay::instance().toast(text, kind); });
+    connect(&FrameClock::instance(), &FrameClock::frame, this, &Root::_on_frame);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
+        // Only a real suspension counts: a desktop window losing focus is not a pause.
+        if (s == Qt::ApplicationSuspended)
+            on_pause();
+        else if (s == Qt::ApplicationActive && _paused)
+            on_resume();
+    });
+}
+
+Root::~Root() = default;
+
+void Root::begin()
+{
+    if (Api::instance().token.isEmpty())
+        _show_login();
+    else
+        _route();
+}
+
+QString Root::current_name() const { return _current ? _current->objectName() : QString(); }
+
+QString Root::loading_text() const
+{
+    auto* loading = qobject_cast<LoadingView*>(_current.data());
+    return loading ? loading->text() : QString();
+}
+
+void Root::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    _on_resized();
+}
+
+void Root::_on_resized()
+{
+    const double w_px = width();
+    const double h_px = height();
+    if (w_px <= 0 || h_px <= 0)
+        return;
+    const bool landscape = LayoutSteps::is_landscape(w_px, h_px);
+    const double scale = LayoutSteps::scale_for(w_px, h_px);
+    const double width_units = w_px / scale;
+
+    if (_background) {
+        _background->setGeometry(rect());
+        _background->set_param(QStringLiteral("resolution"), QSizeF(width_units, h_px / scale));
+    }
+    Ui::scale = scale;
+    Ui::wide = landscape;
+    const LayoutSteps steps = LayoutSteps::compute(width_units, landscape);
+    if (_holder) {
+        const int pad = int(std::round(steps.pad * scale));
+        _holder->setGeometry(pad, 0, std::max(0, int(w_px) - 2 * pad), int(h_px));
+        for (QObject* child : _holder->children())
+            if (auto* view = qobject_cast<QWidget*>(child))
+                view->setGeometry(_holder->rect());
+    }
+    Ui::content_width = steps.content_width;
+    Overlay::instance().set_insets(steps.sheet_pad, steps.sheet_pad);
+
+    const bool rescaled = _last_scale > 0 && std::abs(_last_scale - scale) > 1e-6;
+    _last_scale = scale;
+    if (rescaled) {
+        Ui::make_theme(this);
+        Overlay::instance().set_theme();
+        if (_current)
+            _current->relayout();
+    }
+    const int cols = Ui::columns(LayoutSteps::COLUMN_MIN);
+    if (cols != _last_columns) {
+        _last_columns = cols;
+        emit Game::instance().layout_changed();
+    }
+}
+
+void Root::_route()
+{
+    _loading(QStringLiteral("Verbinde mit dem Quelvarn …"));
+    Api::instance().api_get(QStringLiteral("/api/me"), this, [this](const ApiResult& r) {
+        if (!r.ok) {
+            if (r.status == 401)
+                _show_login();
+            else
+                _loading(r.message, [this] { _route(); });
+            return;
+        }
+        Game::instance().is_admin = json::boolean(json::obj(r.data, "user"), "isAdmin", false);
+        for (const Json& player : json::arr(r.data, "players")) {
+            if (json::str(player, "universeStatus") == QLatin1String("ended"))
+                continue;
+            const int64_t home = json::integer(player, "homePlanetId", 0);
+            if (!json::has(player, "homePlanetId") || player["homePlanetId"].is_null() || home <= 0)
+                continue;
+            _start_game(int(home));
+            return;
+        }
+        _show_universes();
+    });
+}
+
+void Root::_start_game(int planet_id)
+{
+    _loading(QStringLiteral("Landeanflug auf deine Kolonie …"));
+    Game::instance().start(planet_id, this, [this] {
+        if (!Game::instance().has_state()) {
+            // The session expired during the fetch: the login view has taken over.
+            if (Api::instance().token.isEmpty())
+                return;
+            _loading(QStringLiteral("Der Planet konnte nicht geladen werden."), [this] { _route(); });
+            return;
+        }
+        auto* shell = new Shell;
+        connect(shell, &Shell::logout_requested, this, &Root::_logout);
+        connect(shell, &Shell::reroute_requested, this, &Root::_route);
+        _show(shell);
+    });
+}
+
+void Root::_show_login()
+{
+    Game::instance().stop();
+    auto* login = new Login;
+    connect(login, &Login::logged_in, this, &Root::_route);
+    _show(login);
+}
+
+void Root::_show_universes()
+{
+    auto* view = new Universe;
+    connect(view, &Universe::joined, this, &Root::_route);
+    connect(view, &Universe::logout_requested, this, &Root::_logout);
+    _show(view);
+}
+
+void Root::_logout()
+{
+    Game& game = Game::instance();
+    game.stop();
+    const Json body = game.push_token.isEmpty() ? Json::object()
+                                                : Json{{"pushToken", game.push_token.toStdString()}};
+    // The token is cleared whatever the server answers.
+    Api::instance().api_post(QStringLiteral("/api/auth/logout"), body, this, [this](const ApiResult&) {
+        Game::instance().push_token.clear();
+        Api::instance().clear_session();
+        _show_login();
+    });
+}
+
+void Root::_loading(const QString& text, std::function<void()> retry)
+{
+    _show(new LoadingView(text, std::move(retry)));
+}
+
+void Root::_show(TopView* view)
+{
+    Overlay::instance().close_all();
+    if (_current) {
+        QPointer<TopView> old = _current;
+        old->setEnabled(false);
+        _fade(old, 1.0, 0.0, 0.2, [old] {
+            if (old)
+                old->deleteLater();
+        });
+    }
+    _current = view;
+    view->setParent(_holder);
+    view->setGeometry(_holder->rect());
+    view->show();
+    view->raise();
+    _fade(view, 0.0, 1.0, 0.35, {});
+}
+
+void Root::_fade(QWidget* w, double from, double to, double seconds, std::function<void()> done)
+{
+    // A new fade replaces one still running on the same widget (its effect goes with it).
+    std::erase_if(_fades, [w](const Fade& f) { return f.widget == w; });
+    auto* effect = new QGraphicsOpacityEffect(w);
+    effect->setOpacity(from);
+    w->setGraphicsEffect(effect);
+    _fades.push_back({w, effect, from, to, seconds, 0.0, std::move(done)});
+}
+
+void Root::_on_frame(double dt)
+{
+    // Finished fades are taken out before their callbacks run, which may start new ones.
+    std::vector<Fade> finished;
+    for (auto it = _fades.begin(); it != _fades.end();) {
+        if (!it->widget) {
+            it = _fades.erase(it);
+            continue;
+        }
+        it->t += dt;
+        const double k = std::min(1.0, it->t / it->seconds);
+        if (k >= 1.0) {
+            it->widget->setGraphicsEffect(nullptr); // deletes the effect
+            finished.push_back(std::move(*it));
+            it = _fades.erase(it);
+        } else {
+            it->effect->setOpacity(it->from + (it->to - it->from) * k);
+            ++it;
+        }
+    }
+    for (Fade& f : finished)
+        if (f.done)
+            f.done();
+}
+
+void Root::on_pause()
+{
+    _paused = true;
+    if (Game::instance().has_state())
+        Api::instance().stop_live();
+}
+
+void Root::on_resume()
+{
+    _paused = false;
+    if (Game::instance().has_state()) {
+        Api::instance().start_live();
+        Game::instance().refresh();
+    }
+}
+
+void Root::on_back()
+{
+    Overlay& overlay = Overlay::instance();
+    if (overlay.has_sheet()) {
+        overlay.close_sheet();
+        return;
+    }
+    if (_current)
+        _current->go_back();
+}
+
+void Root::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Back || e->key() == Qt::Key_Escape) {
+        on_back();
+        e->accept();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}

@@ -1,0 +1,120 @@
+#include "screens/layout_button.h"
+
+#include "ui/ui.h"
+
+#include <QChildEvent>
+#include <QLayout>
+#include <QPainter>
+
+namespace {
+
+Ui::ButtonStyle plain_style()
+{
+    Ui::Box clear;
+    clear.margin = QMarginsF(0, 0, 0, 0);
+    Ui::ButtonStyle s;
+    s.normal = s.hover = s.pressed = s.disabled = clear;
+    return s;
+}
+
+} // namespace
+
+const Ui::ButtonStyle LayoutButton::PLAIN = plain_style();
+
+LayoutButton::LayoutButton(const Ui::ButtonStyle& style, QWidget* parent)
+    : QAbstractButton(parent), _style(style)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_Hover, true);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setContentsMargins(Ui::content_margins(_style.normal));
+    connect(this, &QAbstractButton::pressed, this, [this] { Ui::press_fx(this); });
+}
+
+void LayoutButton::set_content(QLayout* layout)
+{
+    delete this->layout();
+    setLayout(layout);
+    _mute_children();
+}
+
+void LayoutButton::set_button_style(const Ui::ButtonStyle& style)
+{
+    _style = style;
+    setContentsMargins(Ui::content_margins(_style.normal));
+    update();
+}
+
+const Ui::Box& LayoutButton::current_box() const
+{
+    if (!isEnabled())
+        return _style.disabled;
+    if (isDown() || isChecked())
+        return _style.pressed;
+    if (underMouse())
+        return _style.hover;
+    return _style.normal;
+}
+
+void LayoutButton::set_press_scale(double s)
+{
+    _press_scale = s;
+    update();
+}
+
+QSize LayoutButton::sizeHint() const
+{
+    const QSize inner = layout() ? layout()->sizeHint() : QSize();
+    const QMargins m = contentsMargins();
+    return QSize(inner.width() + m.left() + m.right(),
+                 std::max(minimumHeight(), inner.height() + m.top() + m.bottom()));
+}
+
+QSize LayoutButton::minimumSizeHint() const
+{
+    const QSize inner = layout() ? layout()->minimumSize() : QSize();
+    const QMargins m = contentsMargins();
+    return QSize(inner.width() + m.left() + m.right(),
+                 std::max(minimumHeight(), inner.height() + m.top() + m.bottom()));
+}
+
+void LayoutButton::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    if (_press_scale != 1.0) {
+        const QPointF c = QRectF(rect()).center();
+        p.translate(c);
+        p.scale(_press_scale, _press_scale);
+        p.translate(-c);
+    }
+    const Ui::Box& b = current_box();
+    Ui::paint_box(p, Ui::box_rect(rect(), b), b);
+}
+
+void LayoutButton::enterEvent(QEnterEvent* e)
+{
+    QAbstractButton::enterEvent(e);
+    update();
+}
+
+void LayoutButton::leaveEvent(QEvent* e)
+{
+    QAbstractButton::leaveEvent(e);
+    update();
+}
+
+bool LayoutButton::event(QEvent* e)
+{
+    // Widgets added to the face later must not take presses either.
+    if (e->type() == QEvent::ChildAdded)
+        if (auto* w = qobject_cast<QWidget*>(static_cast<QChildEvent*>(e)->child()))
+            w->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    return QAbstractButton::event(e);
+}
+
+void LayoutButton::_mute_children()
+{
+    for (QWidget* w : findChildren<QWidget*>())
+        w->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+}

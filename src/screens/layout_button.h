@@ -1,0 +1,44 @@
+#pragma once
+// A button whose face is a layout of ordinary widgets (a planet picture
+// beside two lines, an icon before a clipped label) over a box per state
+// from a ButtonStyle. The children ignore the pointer, so every press lands
+// on the button.
+
+#include "ui/button_style.h"
+
+#include <QAbstractButton>
+
+class QLayout;
+
+class LayoutButton : public QAbstractButton {
+    Q_OBJECT
+    Q_PROPERTY(double press_scale READ press_scale WRITE set_press_scale)
+public:
+    // No look of its own: every state is a clear box without margins.
+    static const Ui::ButtonStyle PLAIN;
+
+    explicit LayoutButton(const Ui::ButtonStyle& style = PLAIN, QWidget* parent = nullptr);
+
+    // Takes over the layout; its widgets become transparent for the pointer.
+    void set_content(QLayout* layout);
+    void set_button_style(const Ui::ButtonStyle& style);
+    const Ui::Box& current_box() const;
+
+    double press_scale() const { return _press_scale; }
+    void set_press_scale(double s);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void enterEvent(QEnterEvent*) override;
+    void leaveEvent(QEvent*) override;
+    bool event(QEvent* e) override;
+
+private:
+    void _mute_children();
+
+    Ui::ButtonStyle _style;
+    double _press_scale = 1.0;
+};

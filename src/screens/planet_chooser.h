@@ -1,0 +1,14 @@
+#pragma once
+// The planet chooser, opened from the shell's planet button: one button per
+// planet of the player, the current one lit; pressing another switches to
+// it. Below them the way to the rename sheet.
+
+class QWidget;
+class Shell;
+
+namespace PlanetChooser {
+
+// Opens the sheet and returns its layer.
+QWidget* open(Shell* shell);
+
+} // namespace PlanetChooser

@@ -1,0 +1,79 @@
+#pragma once
+// ScreenBase: the frame of every full screen the shell hosts. One vertically
+// scrolling column that is rebuilt from scratch whenever the planet state or
+// the layout changes (keeping the scroll position), a fast tick that moves
+// progress rows four times a second and a slow tick that re-checks card
+// buttons once a second. A concrete screen only says what goes into the
+// column (`build`).
+//
+// Start-up needs the subclass complete (build is virtual, and a screen may
+// switch `listen_state` off first), so it runs in `start`: the shell calls it
+// after `setup`; a screen shown without it starts on its first show.
+
+#include "core/json.h"
+#include "widgets/cards.h"
+
+#include <QMetaObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <vector>
+
+class QScrollArea;
+
+class ScreenBase : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr double FAST_TICK = 0.25; // seconds
+    static constexpr double SLOW_TICK = 1.0;
+
+    explicit ScreenBase(QWidget* parent = nullptr);
+    ~ScreenBase() override;
+
+    // The arguments of `goto` (compose_to, target, …); empty in the base.
+    virtual void setup(const Json& args);
+    // Makes the scroll column, follows `changed` (when listen_state) and
+    // `layout_changed`, and builds once. Later calls do nothing.
+    void start();
+    bool started() const { return _started; }
+
+    // Clears the column and builds it again, keeping the scroll position
+    // (clamped to the new content on the next frame). Without a planet state
+    // a screen that follows the state keeps what it shows.
+    void rebuild();
+
+    // Appends to `target` (the column when unset) and returns the widget.
+    QWidget* add(QWidget* widget);
+    // A grid of Ui::columns(min_column_width) equal columns, appended with add.
+    QWidget* grid(double min_column_width = 520.0, double gap = 12);
+    // Appends to the grid's next cell, the widget taking the cell's width.
+    static QWidget* grid_add(QWidget* grid, QWidget* widget);
+    // Title (size 32) over an optional muted subtitle, appended with add.
+    void header(const QString& text, const QString& subtitle = {});
+
+    QScrollArea* scroll = nullptr;
+    QWidget* col = nullptr;
+    // Where add puts widgets; back to col at the start of every rebuild.
+    QPointer<QWidget> target;
+    std::vector<Cards::Card> cost_refs;
+    std::vector<Cards::Progress> progress_refs;
+    // Set false before start by screens that load their own records.
+    bool listen_state = true;
+
+protected:
+    virtual void build();
+    // After the progress rows on every fast tick.
+    virtual void tick_fast();
+
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void _on_frame(double dt);
+    void _clear_column();
+
+    bool _started = false;
+    // Gathered towards the next tick; a rebuild leaves them alone.
+    double _fast = 0.0;
+    double _slow = 0.0;
+    QMetaObject::Connection _restore;
+};

@@ -1,0 +1,25 @@
+#include "screens/screen_table.h"
+
+#include "screens/screen_base.h"
+
+namespace Screens {
+
+const ScreenTable& SCREENS()
+{
+    // In the shell's order: overview, buildings, research, shipyard, fleet,
+    // galaxy, messages, ranking, alliance, missions, settings, events,
+    // chronicle, market, bounties, honors, techtree — each as it lands, e.g.
+    //     {QStringLiteral("overview"), make<Overview>},
+    static const ScreenTable table = {};
+    return table;
+}
+
+const ScreenEntry* find(const ScreenTable& table, const QString& name)
+{
+    for (const ScreenEntry& entry : table)
+        if (entry.name == name && entry.make)
+            return &entry;
+    return nullptr;
+}
+
+} // namespace Screens

@@ -1,0 +1,128 @@
+#pragma once
+// The frame of the running game. Top to bottom: the top bar (current planet,
+// mail, menu, the four resource chips), the attack alert banner, the content
+// area with exactly one screen, and the bottom navigation. Every screen
+// switch goes through show_screen. The shell also opens its sheets: the
+// planet chooser, the rename sheet, the menu and, once per shell, the
+// season-end sheet.
+
+#include "core/json.h"
+#include "core/top_view.h"
+#include "screens/screen_base.h"
+#include "screens/screen_table.h"
+
+#include <QPointer>
+
+#include <map>
+#include <vector>
+
+class BarPanel;
+class NavTab;
+class PlanetView;
+class QGraphicsOpacityEffect;
+class QLabel;
+class ResourceChip;
+
+namespace Ui {
+class Button;
+class IconButton;
+class Panel;
+}
+
+class Shell : public TopView {
+    Q_OBJECT
+public:
+    struct Tab {
+        QString screen;
+        QString icon;
+        QString label;
+    };
+    // The bottom navigation, left to right.
+    static const std::vector<Tab>& TABS();
+    // The resource bar writes its chips this often (seconds).
+    static constexpr double TICK = 0.25;
+    // The screen transition: fade-in, slide and how far below its place a
+    // new screen starts (units).
+    static constexpr double FADE_SECONDS = 0.22;
+    static constexpr double SLIDE_SECONDS = 0.25;
+    static constexpr double SLIDE_FROM = 20.0;
+
+    explicit Shell(QWidget* parent = nullptr);
+    // With another screen table than SCREENS (tests).
+    explicit Shell(ScreenTable screens, QWidget* parent = nullptr);
+    ~Shell() override;
+
+    // Shows that screen built anew, with `args` passed to its setup; closes
+    // every sheet. A name outside the screen table changes nothing at all.
+    void show_screen(const QString& name, const Json& args = Json::object());
+    // From any screen but the overview, shows the overview.
+    bool go_back() override;
+    void relayout() override;
+
+    // The menu's "Abmelden" and the season end's "Zur Siegerehrung": close
+    // every sheet, stop the store, then emit the signal.
+    void request_logout();
+    void request_reroute();
+
+    // The shell's sheets.
+    void _choose_planet();
+    void _rename();
+    void _open_menu();
+    void _season_over();
+
+    // "" while no screen of the table is shown.
+    QString screen_name() const { return _screen_name; }
+    ScreenBase* screen() const { return _screen; }
+    const ScreenTable& screens() const { return _screens; }
+    bool ended_shown() const { return _ended_shown; }
+    // Top margin of the top bar (units), so that it clears a notch or status bar.
+    int _safe_top() const;
+
+signals:
+    void logout_requested();
+    void reroute_requested();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void _build_frame();
+    QWidget* _build_top_bar();
+    QWidget* _build_alert();
+    QWidget* _build_navigation();
+    void _show(ScreenBase* screen, const QString& name);
+    void _place_screen();
+    void _on_changed();
+    void _on_frame(double dt);
+    void _tick_resources();
+    void _write_alert();
+    void _sync_tabs();
+
+    ScreenTable _screens;
+    QString _screen_name;
+    Json _screen_args = Json::object();
+    QPointer<ScreenBase> _screen;
+
+    QWidget* _frame = nullptr;
+    QWidget* _content = nullptr;
+    PlanetView* _planet_view = nullptr;
+    QLabel* _planet_name = nullptr;
+    QLabel* _planet_sub = nullptr;
+    Ui::Panel* _mail_badge = nullptr;
+    QLabel* _mail_count = nullptr;
+    std::map<QString, ResourceChip*> _chips;
+    QWidget* _alert = nullptr; // the banner with its margin
+    Ui::Button* _alert_button = nullptr;
+    std::map<QString, NavTab*> _tabs;
+
+    double _tick = 0.0;
+    bool _ended_shown = false;
+    // The last look given to the top-bar planet, so a refresh of the same
+    // planet does not recompute its surface.
+    int _planet_temperature = 40;
+    double _planet_seed = 1.0;
+
+    // The running screen transition.
+    double _transition = -1.0; // seconds since it began; < 0 when none
+    QGraphicsOpacityEffect* _fade = nullptr;
+};

@@ -1,0 +1,54 @@
+#pragma once
+// A text (and optionally icon) push button painted from a ButtonStyle.
+// Checkable buttons show the pressed look while checked.
+
+#include "ui/button_style.h"
+
+#include <QAbstractButton>
+
+namespace Ui {
+
+class Button : public QAbstractButton {
+    Q_OBJECT
+    // Paint-time scale about the centre, driven by press_fx.
+    Q_PROPERTY(double press_scale READ press_scale WRITE set_press_scale)
+public:
+    explicit Button(const QString& text, const ButtonStyle& style = PRIMARY_BUTTON,
+                    QWidget* parent = nullptr);
+
+    void set_button_style(const ButtonStyle& style);
+    const ButtonStyle& button_style() const { return _style; }
+
+    // Text size in units (default: the style's, 26).
+    void set_font_size(double units);
+    // An icon left of the text (or alone when the text is empty), tinted with
+    // the text colour unless a tint is given. size in units.
+    void set_icon(const QString& name, double size = 36, const QColor& tint = QColor());
+    QString icon_name() const { return _icon; }
+
+    double press_scale() const { return _press_scale; }
+    void set_press_scale(double s);
+
+    // The box painted for the current state (normal, hover, pressed, disabled).
+    const Box& current_box() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void enterEvent(QEnterEvent*) override;
+    void leaveEvent(QEvent*) override;
+
+private:
+    void _apply_font();
+
+    ButtonStyle _style;
+    double _font_size = 26;
+    QString _icon;
+    double _icon_size = 36;
+    QColor _icon_tint;
+    double _press_scale = 1.0;
+};
+
+} // namespace Ui

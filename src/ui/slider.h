@@ -1,0 +1,30 @@
+#pragma once
+// Themed horizontal slider with a step grid. A press on the track jumps to
+// that value at once (valueChanged before drag_started), a drag moves it.
+
+#include <QSlider>
+
+namespace Ui {
+
+class Slider : public QSlider {
+    Q_OBJECT
+public:
+    explicit Slider(int minimum = 0, int maximum = 100, int step = 1, QWidget* parent = nullptr);
+
+    void set_step(int step);
+    int step() const { return _step; }
+    int snapped(int v) const;
+
+signals:
+    void drag_started();
+    void drag_ended();
+
+private:
+    int _step = 1;
+};
+
+// The knob image (44 x 44 pixels): a disc of `colour` with a one-pixel soft
+// edge and a rim about three pixels wide darkened by 0.35.
+QImage slider_knob(const QColor& colour);
+
+} // namespace Ui

@@ -1,0 +1,91 @@
+#pragma once
+// The background behind everything: deep-space gradient, faint nebulae, a
+// fixed layer of dim stars and a few brighter ones that twinkle slowly.
+//
+// StarfieldPainter is the effect itself (advance + paint, no widget); the
+// still parts are painted once per size into a cached image, so a frame
+// costs only the few twinkling stars. Starfield is the thin widget that
+// hosts it, turns with the frame clock while shown and repaints only the
+// small squares around the twinkling stars.
+//
+// Parameter: "resolution" (QSizeF or QSize) — the canvas size in layout
+// units; stars keep their density and size in units whatever the pixels.
+
+#include <QImage>
+#include <QMetaObject>
+#include <QRectF>
+#include <QSizeF>
+#include <QVariant>
+#include <QWidget>
+
+#include <vector>
+
+class QPainter;
+
+class StarfieldPainter {
+public:
+    StarfieldPainter();
+
+    // False for an unknown name or an empty or non-finite size.
+    bool set_param(const QString& name, const QVariant& value);
+    QVariant param(const QString& name) const;
+
+    void advance(double dt);
+    double time() const { return _time; }
+
+    // Paints the whole field into rect (only what the painter's clip lets
+    // through costs anything).
+    void paint(QPainter& p, const QRectF& rect) const;
+    // The squares (in rect's coordinates) that change from frame to frame.
+    std::vector<QRectF> twinkle_areas(const QRectF& rect) const;
+
+    // How often the still layer was painted (a size change repaints it).
+    int static_builds() const { return _builds; }
+
+private:
+    struct Star {
+        QPointF at;      // units
+        double size;     // units (radius of the glow)
+        double bright;   // 0..1
+        double speed;    // radians per second of the twinkle
+        double phase;
+        QColor colour;
+    };
+
+    QSizeF _canvas(const QRectF& rect) const;
+    void _scatter(QSizeF canvas) const;
+    void _build_still(const QRectF& rect, double dpr) const;
+    double _twinkle(const Star& s) const;
+
+    QSizeF _resolution;
+    double _time = 0.0;
+
+    mutable QSizeF _scattered_for;
+    mutable std::vector<Star> _still_stars;
+    mutable std::vector<Star> _twinkling;
+    mutable QImage _still;
+    mutable QRectF _still_rect;
+    mutable QSizeF _still_canvas;
+    mutable int _builds = 0;
+};
+
+class Starfield : public QWidget {
+    Q_OBJECT
+public:
+    explicit Starfield(QWidget* parent = nullptr);
+
+    bool set_param(const QString& name, const QVariant& value);
+    const StarfieldPainter& painter() const { return _painter; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void _on_frame(double dt);
+
+    StarfieldPainter _painter;
+    double _since_repaint = 0.0;
+    QMetaObject::Connection _frame_link;
+};

@@ -1,0 +1,300 @@
+#include "core/api.h"
+#include "core/frame_clock.h"
+#include "core/platform.h"
+#include "core/tr.h"
+#include "scripted_server.h"
+#include "test_env.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QtTest>
+
+namespace {
+ApiResult wait_for(std::function<void(ApiCallback)> call)
+{
+    ApiResult out;
+    out.status = -1;
+    bool done = false;
+    call([&](const ApiResult& r) {
+        out = r;
+        done = true;
+    });
+    QElapsedTimer t;
+    t.start();
+    while (!done && t.elapsed() < 20000)
+        QTest::qWait(5);
+    return out;
+}
+} // namespace
+
+class ApiTest : public QObject {
+    Q_OBJECT
+    ScriptedServer* server = nullptr;
+
+private slots:
+    void init()
+    {
+        TestEnv::reset_api();
+        server = new ScriptedServer(this);
+        QVERIFY(server->listen());
+        Api::instance().base_url = server->origin();
+        Api::instance().ws_url = server->ws_origin() + "/ws";
+    }
+    void cleanup()
+    {
+        Api::instance().stop_live();
+        delete server;
+    }
+
+    void parse_time_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("expected");
+        const double base = 1767225600.0; // 2026-01-01T00:00:00Z
+        QTest::newRow("whole second") << "2026-01-01T00:00:00Z" << base;
+        QTest::newRow("half") << "2026-01-01T00:00:00.5Z" << base + 0.5;
+        QTest::newRow("micro cut to milli") << "2026-01-01T00:00:00.123456Z" << base + 0.123;
+        QTest::newRow("six nines cut") << "2026-01-01T00:00:00.999999Z" << base + 0.999;
+        QTest::newRow("zone ignored") << "2026-01-01T00:00:00+02:00" << base;
+        QTest::newRow("fraction then zone") << "2026-01-01T00:00:01.25+02:00" << base + 1.25;
+        QTest::newRow("garbage") << "not a time" << 0.0;
+        QTest::newRow("empty") << "" << 0.0;
+    }
+    void parse_time()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, expected);
+        QCOMPARE(Api::parse_time(text), expected);
+    }
+
+    void resolves_server_from_page_and_last_api_argument()
+    {
+        Api& api = Api::instance();
+        Platform::set_page_origin_for_tests("http://play.example.test:8080", true);
+        api.resolve({});
+        QCOMPARE(api.base_url, QString("http://play.example.test:8080"));
+        QCOMPARE(api.ws_url, QString("ws://play.example.test:8080/ws"));
+        api.resolve({"--api=https://a.test", "--other", "--api=https://b.test"});
+        QCOMPARE(api.base_url, QString("https://b.test"));
+        QCOMPARE(api.ws_url, QString("wss://b.test/ws"));
+        Platform::set_page_origin_for_tests("", false);
+        api.resolve({});
+        QCOMPARE(api.base_url, Api::BASE_URL());
+        QVERIFY(api.base_url.startsWith("http://127.0.0.1:"));
+    }
+
+    void token_survives_in_owner_only_session_file()
+    {
+        Api& api = Api::instance();
+        api.save_token("abc=/+");
+        QFile f(TestEnv::session_file());
+        QVERIFY(f.exists());
+        QCOMPARE(f.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+                 QFile::Permissions());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray text = f.readAll();
+        QVERIFY(text.contains("[session]"));
+        api.token.clear();
+        api.resolve({});
+        QCOMPARE(api.token, QString("abc=/+"));
+        api.clear_session();
+        api.resolve({});
+        QCOMPARE(api.token, QString());
+    }
+
+    void headers_and_bodies_per_method()
+    {
+        Api& api = Api::instance();
+        wait_for([&](ApiCallback cb) { api.api_get("/api/a", nullptr, cb); });
+        wait_for([&](ApiCallback cb) { api.api_post("/api/b", Json(), nullptr, cb); });
+        api.save_token("tok");
+        wait_for([&](ApiCallback cb) { api.api_post("/api/c", Json{{"x", 1}}, nullptr, cb); });
+        wait_for([&](ApiCallback cb) { api.api_delete("/api/d", nullptr, cb); });
+        QCOMPARE(server->requests.size(), 4);
+        const auto& get = server->requests[0];
+        QCOMPARE(get.method, QByteArray("GET"));
+        QCOMPARE(get.headers.value("accept"), QByteArray("application/json"));
+        QVERIFY(!get.headers.contains("authorization"));
+        QVERIFY(!get.headers.contains("content-type"));
+        QVERIFY(get.body.isEmpty());
+        const auto& empty_post = server->requests[1];
+        QCOMPARE(empty_post.headers.value("content-type"), QByteArray("application/json"));
+        QCOMPARE(empty_post.body, QByteArray("{}"));
+        QVERIFY(!empty_post.headers.contains("authorization"));
+        const auto& post = server->requests[2];
+        QCOMPARE(post.headers.value("authorization"), QByteArray("Bearer tok"));
+        QCOMPARE(post.body, QByteArray(R"({"x":1})"));
+        const auto& del = server->requests[3];
+        QCOMPARE(del.method, QByteArray("DELETE"));
+        QVERIFY(!del.headers.contains("content-type"));
+        QVERIFY(del.body.isEmpty());
+        QCOMPARE(del.headers.value("authorization"), QByteArray("Bearer tok"));
+    }
+
+    void result_envelope_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QByteArray>("data");
+        QTest::newRow("2xx object") << 201 << QByteArray(R"({"a":1})") << true << "" << QByteArray(R"({"a":1})");
+        QTest::newRow("2xx array") << 200 << QByteArray("[1,2]") << true << "" << QByteArray("{}");
+        QTest::newRow("2xx not json") << 200 << QByteArray("<html>") << true << "" << QByteArray("{}");
+        QTest::newRow("4xx message") << 400 << QByteArray(R"({"message":"Zu wenig Erz","need":5})") << false
+                                     << "Zu wenig Erz" << QByteArray(R"({"message":"Zu wenig Erz","need":5})");
+        QTest::newRow("4xx without message") << 409 << QByteArray(R"({"x":1})") << false
+                                             << tr_key("ERR_UNKNOWN") << QByteArray(R"({"x":1})");
+        QTest::newRow("5xx not json") << 502 << QByteArray("Bad Gateway") << false << tr_key("ERR_UNKNOWN")
+                                      << QByteArray("{}");
+        QTest::newRow("message of wrong type") << 400 << QByteArray(R"({"message":{"a":1}})") << false
+                                               << tr_key("ERR_UNKNOWN") << QByteArray(R"({"message":{"a":1}})");
+    }
+    void result_envelope()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, ok);
+        QFETCH(QString, message);
+        QFETCH(QByteArray, data);
+        server->route("GET", "/api/x", {status, body});
+        const ApiResult r = wait_for([](ApiCallback cb) { Api::instance().api_get("/api/x", nullptr, cb); });
+        QCOMPARE(r.ok, ok);
+        QCOMPARE(r.status, status);
+        QCOMPARE(r.message, message);
+        QCOMPARE(json::dump(r.data), data);
+    }
+
+    void no_answer_gives_status_zero_and_network_text()
+    {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+        const quint16 dead_port = closed.serverPort();
+        closed.close();
+        Api::instance().base_url = QString("http://127.0.0.1:%1").arg(dead_port);
+        const ApiResult r = wait_for([](ApiCallback cb) { Api::instance().api_get("/api/me", nullptr, cb); });
+        QCOMPARE(r.ok, false);
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.message, tr_key("ERR_NETWORK"));
+        QVERIFY(r.message != "ERR_NETWORK");
+        QVERIFY(r.data.is_object() && r.data.empty());
+    }
+
+    void time_out_gives_network_failure()
+    {
+        server->route("GET", "/api/slow", ScriptedServer::Reply{200, "{}", 0, false, true});
+        QElapsedTimer t;
+        t.start();
+        const ApiResult r = wait_for([](ApiCallback cb) { Api::instance().api_get("/api/slow", nullptr, cb); });
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.message, tr_key("ERR_NETWORK"));
+        QVERIFY(t.elapsed() >= 14000);
+    }
+
+    void server_time_of_an_error_moves_the_clock()
+    {
+        // local now is 1'800'000'000 = 2027-01-15T08:00:00Z
+        server->route("GET", "/api/x", {500, R"({"serverTime":"2027-01-15T08:00:10.000Z"})"});
+        wait_for([](ApiCallback cb) { Api::instance().api_get("/api/x", nullptr, cb); });
+        QCOMPARE(Api::instance().server_now(), 1'800'000'010.0);
+        TestEnv::set_now(1'800'000'100.0);
+        QCOMPARE(Api::instance().server_now(), 1'800'000'110.0);
+    }
+
+    void unauthorized_with_token_clears_session_once()
+    {
+        Api& api = Api::instance();
+        server->route("GET", "/api/me", {401, R"({"message":"Bitte neu anmelden"})"});
+        QSignalSpy expired(&api, &Api::session_expired);
+        ApiResult r = wait_for([&](ApiCallback cb) { api.api_get("/api/me", nullptr, cb); });
+        QCOMPARE(r.status, 401);
+        QCOMPARE(expired.count(), 0); // no token: only a failure
+
+        api.save_token("old");
+        api.start_live();
+        r = wait_for([&](ApiCallback cb) { api.api_get("/api/me", nullptr, cb); });
+        QCOMPARE(r.message, QString("Bitte neu anmelden"));
+        QCOMPARE(expired.count(), 1);
+        QCOMPARE(api.token, QString());
+        QVERIFY(!api.live_wanted());
+        api.resolve({});
+        QCOMPARE(api.token, QString());
+    }
+
+    void answers_in_the_other_order_reach_their_callers()
+    {
+        server->route("GET", "/api/first", ScriptedServer::Reply{200, R"({"n":1})", 0, true});
+        server->route("GET", "/api/second", ScriptedServer::Reply{200, R"({"n":2})", 0, true});
+        QList<int> order;
+        Api::instance().api_get("/api/first", nullptr, [&](const ApiResult& r) { order << int(json::integer(r.data, "n")); });
+        Api::instance().api_get("/api/second", nullptr, [&](const ApiResult& r) { order << int(json::integer(r.data, "n")); });
+        QTRY_COMPARE(server->held(), 2);
+        const int second = server->requests[0].path == "/api/second" ? 0 : 1;
+        server->release(second);
+        QTRY_COMPARE(order.size(), 1);
+        server->release(0);
+        QTRY_COMPARE(order, (QList<int>{2, 1}));
+    }
+
+    void answer_for_destroyed_caller_is_dropped()
+    {
+        server->route("GET", "/api/x", ScriptedServer::Reply{200, R"({"serverTime":"2027-01-15T08:00:05Z"})", 0, true});
+        auto* caller = new QObject;
+        bool called = false;
+        Api::instance().api_get("/api/x", caller, [&](const ApiResult&) { called = true; });
+        QTRY_COMPARE(server->held(), 1);
+        delete caller;
+        server->release(0);
+        // The clock still follows the answer even though nobody hears it.
+        QTRY_COMPARE(Api::instance().server_now(), 1'800'000'005.0);
+        QVERIFY(!called);
+    }
+
+    void live_channel_delivers_objects_and_reconnects()
+    {
+        Api& api = Api::instance();
+        FrameClock& clock = FrameClock::instance();
+        api.start_live(); // no token: nothing opens
+        clock.advance(0.1);
+        QTest::qWait(50);
+        QCOMPARE(server->ws_urls.size(), 0);
+        api.stop_live();
+
+        api.save_token("a b&c");
+        QSignalSpy events(&api, &Api::live_event);
+        api.start_live();
+        QTRY_COMPARE(server->ws_clients(), 1);
+        QCOMPARE(server->ws_urls.last(), server->ws_origin() + "/ws?token=a%20b%26c");
+        QTRY_VERIFY(api.live_open());
+
+        server->ws_send(R"({"type":"fleet"})");
+        server->ws_send("[1,2]");
+        server->ws_send("not json");
+        server->ws_send(R"({"type":"message","title":"Hallo"})");
+        QTRY_VERIFY_WITH_TIMEOUT((clock.advance(0.016), events.count() == 2), 5000);
+        QCOMPARE(json::str(events[0][0].value<Json>(), "type"), QString("fleet"));
+        QCOMPARE(json::str(events[1][0].value<Json>(), "title"), QString("Hallo"));
+
+        server->ws_close_all();
+        QTRY_VERIFY(!api.live_open());
+        // Closed: a reconnection is planned 5 s ahead, not earlier.
+        clock.advance(0.016);
+        clock.advance(4.9);
+        QTest::qWait(100);
+        QCOMPARE(server->ws_urls.size(), 1);
+        clock.advance(0.2);
+        QTRY_COMPARE(server->ws_urls.size(), 2);
+        QTRY_COMPARE(server->ws_clients(), 1);
+
+        api.stop_live();
+        QTRY_COMPARE(server->ws_clients(), 0);
+        clock.advance(10.0);
+        clock.advance(10.0);
+        QTest::qWait(100);
+        QCOMPARE(server->ws_urls.size(), 2);
+    }
+};
+
+QTEST_MAIN(ApiTest)
+#include "api_test.moc"

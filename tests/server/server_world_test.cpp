@@ -1,0 +1,221 @@
+// The stand-in server's world and rules, without HTTP: production, energy,
+// speed, the order of finished jobs, refunds and the end of a season.
+
+#include "planet_state.h"
+#include "quests.h"
+#include "world.h"
+
+#include "core/tr.h"
+
+#include <QTest>
+
+using namespace standin;
+
+namespace {
+
+constexpr Millis START = 1'800'000'000'000;
+constexpr Millis HOUR = 3'600'000;
+
+struct Fixture {
+    World world;
+    std::vector<Json> events;
+    Player* player = nullptr;
+    Planet* home = nullptr;
+
+    explicit Fixture(double speed = 1.0) : world(World::Config{speed, 7, START})
+    {
+        world.set_event_sink([this](int, const Json& m) { events.push_back(m); });
+        int home_id = 0;
+        world.join(1, 1, QStringLiteral("Prüfer"), &home_id);
+        home = world.planet(home_id);
+        player = world.player(home->player_id);
+    }
+};
+
+} // namespace
+
+class ServerWorldTest : public QObject {
+    Q_OBJECT
+private slots:
+    void stock_grows_by_production_within_capacity_data()
+    {
+        QTest::addColumn<double>("stock");
+        QTest::addColumn<int>("mine");
+        QTest::addColumn<int>("solar");
+        QTest::addColumn<double>("hours");
+        QTest::addColumn<bool>("reaches_cap");
+        QTest::newRow("base yield below the cap") << 100.0 << 0 << 0 << 2.0 << false;
+        QTest::newRow("mine with power below the cap") << 100.0 << 5 << 8 << 1.0 << false;
+        QTest::newRow("stops at the cap") << 9990.0 << 5 << 8 << 1.0 << true;
+        QTest::newRow("above the cap stays") << 12000.0 << 5 << 8 << 3.0 << true;
+    }
+    void stock_grows_by_production_within_capacity()
+    {
+        QFETCH(double, stock);
+        QFETCH(int, mine);
+        QFETCH(int, solar);
+        QFETCH(double, hours);
+        QFETCH(bool, reaches_cap);
+        Fixture f;
+        f.home->levels[QStringLiteral("oreMine")] = mine;
+        f.home->levels[QStringLiteral("solarPlant")] = solar;
+        f.home->stock.ore = stock;
+        const Economy e = f.world.economy_of(*f.home);
+        QCOMPARE(e.capacity.ore, 10000.0);
+        QVERIFY(e.production.ore > 0);
+
+        f.world.advance_to(START + Millis(hours * HOUR));
+        f.world.settle(*f.home);
+        const double expected = reaches_cap ? std::max(stock, e.capacity.ore) : stock + e.production.ore * hours;
+        QVERIFY(!reaches_cap || expected >= e.capacity.ore);
+        QVERIFY2(qAbs(f.home->stock.ore - expected) < 1e-6, qPrintable(QString::number(f.home->stock.ore)));
+    }
+
+    void reactor_drains_helium_to_zero_and_no_further()
+    {
+        Fixture f;
+        f.home->levels[QStringLiteral("fusionReactor")] = 3;
+        f.home->stock.helium = 10;
+        QVERIFY(f.world.economy_of(*f.home).production.helium < 0);
+        f.world.advance_to(START + 10 * HOUR);
+        f.world.settle(*f.home);
+        QCOMPARE(f.home->stock.helium, 0.0);
+    }
+
+    void energy_shortage_slows_the_mines()
+    {
+        Fixture f;
+        f.home->levels[QStringLiteral("oreMine")] = 6;
+        const Economy dark = f.world.economy_of(*f.home);
+        QCOMPARE(dark.ratio, 0.0);
+        QCOMPARE(dark.production.ore, 30.0); // only the yield that needs no mine
+
+        f.home->levels[QStringLiteral("solarPlant")] = 2;
+        const Economy dim = f.world.economy_of(*f.home);
+        QVERIFY(dim.ratio > 0 && dim.ratio < 1);
+        QCOMPARE(dim.ratio, dim.produced / dim.consumed);
+
+        const Json state = PlanetState::build(f.world, *f.home);
+        QCOMPARE(json::num(state["energy"], "consumed"), std::round(dim.consumed));
+        QCOMPARE(json::num(state["power"], "solar"), std::round(dim.solar));
+        // The next solar level's effect is the energy it adds.
+        for (const Json& b : state["buildings"])
+            if (json::str(b, "type") == QLatin1String("solarPlant"))
+                QVERIFY(json::num(json::obj(b, "effect"), "energy") > 0);
+    }
+
+    void speed_factor_runs_the_whole_world_faster()
+    {
+        Fixture slow(1.0), fast(10.0);
+        for (Fixture* f : {&slow, &fast}) {
+            f->home->levels[QStringLiteral("oreMine")] = 3;
+            f->home->levels[QStringLiteral("solarPlant")] = 5;
+            f->home->stock = {1e6, 1e6, 1e6};
+        }
+        QCOMPARE(fast.world.economy_of(*fast.home).production.ore, 10 * slow.world.economy_of(*slow.home).production.ore);
+        QVERIFY(!slow.world.upgrade(*slow.home, QStringLiteral("heliumStorage")));
+        QVERIFY(!fast.world.upgrade(*fast.home, QStringLiteral("heliumStorage")));
+        const double slow_ms = double(slow.home->build_queue[0].finishes - START);
+        const double fast_ms = double(fast.home->build_queue[0].finishes - START);
+        QVERIFY(qAbs(slow_ms / fast_ms - 10.0) < 0.05);
+    }
+
+    void jobs_finish_in_the_order_they_end()
+    {
+        Fixture f;
+        Planet& second = f.world.add_planet(*f.player, QStringLiteral("Zwei"));
+        f.home->stock = second.stock = {1e6, 1e6, 1e6};
+        // A long job first on one planet, a short one later on the other.
+        QVERIFY(!f.world.upgrade(*f.home, QStringLiteral("heliumStorage")));
+        QVERIFY(!f.world.upgrade(second, QStringLiteral("oreMine")));
+        QVERIFY(!f.world.upgrade(second, QStringLiteral("oreMine")));
+        QVERIFY(f.home->build_queue[0].finishes > second.build_queue[1].finishes);
+
+        f.world.advance_to(START + 24 * HOUR);
+        QCOMPARE(f.events.size(), size_t(3));
+        QCOMPARE(json::str(f.events[0], "building"), QStringLiteral("oreMine"));
+        QCOMPARE(json::integer(f.events[1], "level"), int64_t(2));
+        QCOMPARE(json::str(f.events[2], "building"), QStringLiteral("heliumStorage"));
+        QCOMPARE(second.level(QStringLiteral("oreMine")), 2);
+        QCOMPARE(f.home->level(QStringLiteral("heliumStorage")), 1);
+    }
+
+    void cancelled_research_goes_back_to_the_planet_that_paid()
+    {
+        Fixture f;
+        Planet& other = f.world.add_planet(*f.player, QStringLiteral("Zwei"));
+        f.home->levels[QStringLiteral("researchLab")] = 1;
+        f.home->stock = {5000, 5000, 5000};
+        const Resources before_other = other.stock;
+        QVERIFY(!f.world.start_research(*f.home, QStringLiteral("energyTech")));
+        QVERIFY(f.home->stock.silicon < 5000);
+
+        QVERIFY(!f.world.cancel_research(other));
+        QVERIFY(f.player->research_queue.empty());
+        QCOMPARE(f.home->stock.silicon, 5000.0);
+        QCOMPARE(other.stock.silicon, before_other.silicon);
+        QVERIFY(f.world.cancel_research(other).has_value()); // nothing left to cancel
+    }
+
+    void a_season_that_runs_out_gets_its_podium()
+    {
+        Fixture f;
+        Universe* u = f.world.universe(1);
+        u->ends = START + HOUR;
+        f.world.advance_to(START + 2 * HOUR);
+        QVERIFY(f.world.ended(*u));
+        QCOMPARE(u->podium.size(), size_t(3));
+        QVERIFY(u->podium[0].points >= u->podium[1].points);
+        const Outcome refused = f.world.upgrade(*f.home, QStringLiteral("oreMine"));
+        QVERIFY(refused.has_value());
+        QCOMPARE(refused->status, 409);
+        QCOMPARE(json::str(PlanetState::build(f.world, *f.home)["universe"], "status"), QStringLiteral("ended"));
+    }
+
+    void missing_requirements_lock_items_until_met()
+    {
+        Fixture f;
+        Json state = PlanetState::build(f.world, *f.home);
+        auto missing_of = [](const Json& list, const char* type) {
+            for (const Json& item : list)
+                if (json::str(item, "type") == QLatin1String(type))
+                    return json::arr(item, "missing");
+            return json::empty_array();
+        };
+        QCOMPARE(json::str(missing_of(state["buildings"], "sensorPhalanx")[0], "kind"), QStringLiteral("station"));
+        QCOMPARE(json::integer(missing_of(state["buildings"], "researchLab")[0], "level"), int64_t(1));
+        QVERIFY(f.world.upgrade(*f.home, QStringLiteral("researchLab")).has_value());
+
+        f.home->levels[QStringLiteral("commandCenter")] = 1;
+        f.home->station = true;
+        state = PlanetState::build(f.world, *f.home);
+        QVERIFY(missing_of(state["buildings"], "researchLab").empty());
+        QVERIFY(missing_of(state["buildings"], "sensorPhalanx").empty());
+        QVERIFY(state["station"].is_object());
+    }
+
+    void every_id_the_server_sends_has_a_german_name()
+    {
+        QStringList keys;
+        for (const BuildingRule& r : Rules::buildings())
+            keys << QStringLiteral("B_") + r.type << QStringLiteral("DESC_B_") + r.type;
+        for (const ResearchRule& r : Rules::research())
+            keys << QStringLiteral("R_") + r.type << QStringLiteral("DESC_R_") + r.type;
+        for (const UnitRule& r : Rules::units())
+            keys << QStringLiteral("U_") + r.type << QStringLiteral("DESC_U_") + r.type;
+        for (const SpecializationRule& r : Rules::specializations())
+            keys << QStringLiteral("SPEC_") + r.type << QStringLiteral("SPECD_") + r.type;
+        for (const QuestRule& q : Quests::all())
+            keys << QStringLiteral("Q_") + q.id;
+        for (const char* mission : {"attack", "espionage"})
+            keys << QStringLiteral("M_") + QLatin1String(mission);
+        QStringList missing;
+        for (const QString& key : keys)
+            if (!tr_has(key))
+                missing << key;
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
+    }
+};
+
+QTEST_GUILESS_MAIN(ServerWorldTest)
+#include "server_world_test.moc"

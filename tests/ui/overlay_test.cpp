@@ -1,0 +1,368 @@
+// Toasts, the sheet stack and the confirmation of the overlay, driven by hand
+// through FrameClock frames.
+
+#include "core/frame_clock.h"
+#include "core/overlay.h"
+#include "ui/ui.h"
+
+#include <QAbstractButton>
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+void frames(double seconds, double step = 1.0 / 60.0)
+{
+    for (double t = 0.0; t < seconds - 1e-9; t += step)
+        FrameClock::instance().advance(step);
+}
+
+void flush_deletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+QString toast_text(QWidget* toast)
+{
+    auto* label = toast->findChild<QLabel*>();
+    return label ? label->text() : QString();
+}
+
+QWidget* panel_of(QWidget* layer) { return layer->findChild<QWidget*>(QStringLiteral("sheet_panel")); }
+
+double panel_opacity(QWidget* layer)
+{
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(panel_of(layer)->graphicsEffect());
+    return effect ? effect->opacity() : 1.0;
+}
+
+// A click at `pos` (window coordinates) that finds its widget the way the
+// platform's clicks do, through the window (QTest's widget clicks go straight
+// to the widget given).
+void press_at(QWidget* window, QPoint pos)
+{
+    QWindow* handle = window->windowHandle();
+    const QPointF global = handle->mapToGlobal(QPointF(pos));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(pos), QPointF(pos), global,
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(handle, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(pos), QPointF(pos), global,
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(handle, &release);
+}
+
+} // namespace
+
+class OverlayTest : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<QWidget> window;
+    QPushButton* below = nullptr;  // a button of the view under the overlay
+    int below_clicks = 0;
+
+private slots:
+    void init()
+    {
+        Ui::scale = 1.0;
+        window = std::make_unique<QWidget>();
+        window->resize(600, 1000);
+        below = new QPushButton(QStringLiteral("unten"), window.get());
+        below->setGeometry(10, 10, 200, 60);
+        below_clicks = 0;
+        connect(below, &QPushButton::clicked, this, [this] { ++below_clicks; });
+        Overlay::instance().reset();
+        Overlay::instance().set_host(window.get());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    void cleanup()
+    {
+        Overlay::instance().reset();
+        Overlay::instance().set_host(nullptr);
+        flush_deletes();
+        window.reset();
+    }
+
+    void four_toasts_keep_the_newest_three()
+    {
+        Overlay& overlay = Overlay::instance();
+        for (const char* text : {"eins", "zwei", "drei", "vier"})
+            overlay.toast(QString::fromLatin1(text));
+        const QList<QWidget*> shown = overlay.toasts();
+        QCOMPARE(shown.size(), 3);
+        QCOMPARE(toast_text(shown[0]), QStringLiteral("zwei"));
+        QCOMPARE(toast_text(shown[2]), QStringLiteral("vier"));
+        // The oldest leaves at once, not after its fade.
+        flush_deletes();
+        int alive = 0;
+        for (QWidget* t : overlay.root()->findChildren<QWidget*>(QStringLiteral("toast")))
+            alive += t->isVisible() ? 1 : 0;
+        QCOMPARE(alive, 3);
+    }
+
+    void empty_toast_adds_nothing()
+    {
+        Overlay::instance().toast(QString(), QStringLiteral("error"));
+        QVERIFY(Overlay::instance().toasts().isEmpty());
+    }
+
+    void toast_lives_for_its_kind_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<double>("lifetime");
+        QTest::newRow("info") << "info" << 3.8;
+        QTest::newRow("good") << "good" << 3.8;
+        QTest::newRow("error") << "error" << 3.8;
+        QTest::newRow("alert holds longer") << "alert" << 5.6;
+        QTest::newRow("unknown kind") << "weird" << 3.8;
+    }
+
+    void toast_lives_for_its_kind()
+    {
+        QFETCH(QString, kind);
+        QFETCH(double, lifetime);
+        Overlay& overlay = Overlay::instance();
+        overlay.toast(QStringLiteral("Hallo <b>Welt</b>"), kind);
+        QWidget* toast = overlay.toasts().value(0);
+        QVERIFY(toast);
+        QCOMPARE(toast_text(toast), QStringLiteral("Hallo <b>Welt</b>"));
+        QCOMPARE(toast->findChild<QLabel*>()->textFormat(), Qt::PlainText);
+        QVERIFY(toast->testAttribute(Qt::WA_TransparentForMouseEvents));
+
+        frames(0.1, 0.05);
+        QVERIFY(toast->graphicsEffect());  // still fading in
+        frames(0.2, 0.05);
+        QVERIFY(!toast->graphicsEffect());  // the hold paints without an effect
+        frames(lifetime - 0.3 - 0.1, 0.05);
+        QCOMPARE(overlay.toasts().size(), 1);
+        frames(0.15, 0.05);
+        QVERIFY(overlay.toasts().isEmpty());
+    }
+
+    void root_lets_presses_through_only_without_sheets()
+    {
+        Overlay& overlay = Overlay::instance();
+        overlay.toast(QStringLiteral("über dem Knopf"));
+        press_at(window.get(), {50, 40});
+        QCOMPARE(below_clicks, 1);
+
+        overlay.sheet(QStringLiteral("Blatt"), new QWidget);
+        frames(0.5);
+        press_at(window.get(), below->geometry().center());
+        QCOMPARE(below_clicks, 1);  // the press hit the dimmer instead
+        QVERIFY(!overlay.has_sheet());
+
+        overlay.sheet(QStringLiteral("Blatt"), new QWidget);
+        overlay.close_all();
+        press_at(window.get(), below->geometry().center());
+        QCOMPARE(below_clicks, 2);
+    }
+
+    void sheet_panel_slides_to_its_height_data()
+    {
+        QTest::addColumn<bool>("full");
+        QTest::addColumn<double>("top_share");
+        QTest::newRow("partial") << false << 0.30;
+        QTest::newRow("full") << true << 0.08;
+    }
+
+    void sheet_panel_slides_to_its_height()
+    {
+        QFETCH(bool, full);
+        QFETCH(double, top_share);
+        Overlay& overlay = Overlay::instance();
+        overlay.set_insets(50, 30);
+        QWidget* layer = overlay.sheet(QStringLiteral("Titel"), new QWidget, full);
+        QWidget* panel = panel_of(layer);
+        // The panel widget starts its glow's height (24) above the visible edge.
+        const int resting_top = qRound(1000 * top_share) - 24;
+
+        // Nothing moves before the first frame; the panel waits below, transparent.
+        QVERIFY(panel->y() > resting_top);
+        QCOMPARE(panel_opacity(layer), 0.0);
+
+        frames(1.0 / 60.0);  // the frame that starts the slide
+        frames(0.31);
+        QCOMPARE(panel->y(), resting_top);
+        QCOMPARE(panel->x(), 50);
+        QCOMPARE(panel->width(), 600 - 50 - 30);
+        QCOMPARE(panel->y() + panel->height(), 1000);
+        QCOMPARE(panel_opacity(layer), 1.0);
+        QVERIFY(!panel->graphicsEffect());
+        QCOMPARE(layer->geometry(), QRect(0, 0, 600, 1000));  // the dimmer covers the insets too
+    }
+
+    void upper_dimmer_closes_only_the_upper_sheet()
+    {
+        Overlay& overlay = Overlay::instance();
+        auto* lower_content = new QWidget;
+        auto* lower_button = new QPushButton(QStringLiteral("unten im Blatt"));
+        lower_button->setFixedHeight(80);
+        (new QVBoxLayout(lower_content))->addWidget(lower_button);
+        int lower_clicks = 0;
+        connect(lower_button, &QPushButton::clicked, this, [&] { ++lower_clicks; });
+        QWidget* lower = overlay.sheet(QStringLiteral("Unten"), lower_content, true);
+        QWidget* upper = overlay.sheet(QStringLiteral("Oben"), new QWidget, false);
+        frames(0.5);
+        QVERIFY(overlay.is_top(upper));
+        QVERIFY(!overlay.is_top(lower_button));
+
+        press_at(window.get(), {300, 20});
+        QCOMPARE(overlay.sheet_count(), 1);
+        QCOMPARE(overlay.top_sheet(), lower);
+        QVERIFY(overlay.is_top(lower_button));
+
+        // While the upper one still fades, presses already reach the lower one.
+        QVERIFY(upper->isVisible());
+        const QPoint on_button = lower_button->mapTo(window.get(), lower_button->rect().center());
+        QCOMPARE(window->childAt(on_button), lower_button);
+        press_at(window.get(), on_button);
+        QCOMPARE(lower_clicks, 1);
+        QCOMPARE(overlay.sheet_count(), 1);
+    }
+
+    void has_sheet_turns_false_while_the_last_sheet_fades()
+    {
+        Overlay& overlay = Overlay::instance();
+        QPointer<QWidget> layer = overlay.sheet(QStringLiteral("Blatt"), new QWidget);
+        frames(0.5);
+        overlay.close_sheet();
+        QVERIFY(!overlay.has_sheet());
+        QVERIFY(!overlay.is_top(layer));
+        QVERIFY(layer && layer->isVisible());
+        frames(0.1);
+        QVERIFY(layer && layer->isVisible());
+        frames(0.1);
+        flush_deletes();
+        QVERIFY(!layer);
+        overlay.close_sheet();  // nothing left: no effect, no failure
+    }
+
+    void close_all_before_the_first_frame_skips_the_slide()
+    {
+        Overlay& overlay = Overlay::instance();
+        int calls = 0;
+        QWidget* returned = window.get();
+        QPointer<QWidget> layer = overlay.sheet(QStringLiteral("Blatt"), new QWidget, false, this,
+                                                [&](QWidget* l) {
+                                                    ++calls;
+                                                    returned = l;
+                                                });
+        overlay.sheet(QStringLiteral("Zweites"), new QWidget);
+        overlay.close_all();
+        QVERIFY(!overlay.has_sheet());
+        QVERIFY(!layer->isVisible());
+        const QPoint panel_pos = panel_of(layer)->pos();
+
+        frames(0.5);
+        QCOMPARE(calls, 1);
+        QCOMPARE(returned, nullptr);
+        QCOMPARE(panel_of(layer)->pos(), panel_pos);
+        QCOMPARE(panel_opacity(layer), 0.0);
+
+        flush_deletes();
+        QVERIFY(!layer);
+        QVERIFY(!overlay.root()->findChild<QWidget*>(QStringLiteral("sheet")));
+        QVERIFY(overlay.root()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    }
+
+    void sheet_answer_goes_to_a_live_context_only()
+    {
+        Overlay& overlay = Overlay::instance();
+        auto context = std::make_unique<QObject>();
+        int calls = 0;
+        QWidget* got = nullptr;
+        QWidget* layer = overlay.sheet(QStringLiteral("Blatt"), new QWidget, false, context.get(),
+                                       [&](QWidget* l) {
+                                           ++calls;
+                                           got = l;
+                                       });
+        frames(1.0 / 60.0);
+        QCOMPARE(calls, 1);
+        QCOMPARE(got, layer);
+
+        auto gone = std::make_unique<QObject>();
+        overlay.sheet(QStringLiteral("Blatt"), new QWidget, false, gone.get(),
+                      [&](QWidget*) { ++calls; });
+        gone.reset();
+        frames(0.1);
+        QCOMPARE(calls, 1);
+    }
+
+    void confirm_is_true_only_for_yes_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("yes button") << "yes" << true;
+        QTest::newRow("Abbrechen") << "cancel" << false;
+        QTest::newRow("dimmer") << "dimmer" << false;
+        QTest::newRow("close button") << "close" << false;
+        QTest::newRow("close_all") << "close_all" << false;
+    }
+
+    void confirm_is_true_only_for_yes()
+    {
+        QFETCH(QString, way);
+        QFETCH(bool, expected);
+        Overlay& overlay = Overlay::instance();
+        std::optional<bool> result;
+        int calls = 0;
+        overlay.confirm(QStringLiteral("Wirklich abreißen?"), QStringLiteral("Abreißen"),
+                        QStringLiteral("danger"), this, [&](bool yes) {
+                            ++calls;
+                            result = yes;
+                        });
+        QWidget* layer = overlay.top_sheet();
+        QVERIFY(layer);
+        QCOMPARE(layer->findChild<QLabel*>(QStringLiteral("sheet_title"))->text(),
+                 QStringLiteral("Bestätigen"));
+        frames(0.5);
+        QVERIFY(!result);
+
+        auto button = [&](const QString& text) -> QAbstractButton* {
+            for (auto* b : layer->findChildren<QAbstractButton*>())
+                if (b->text() == text)
+                    return b;
+            return nullptr;
+        };
+        if (way == QLatin1String("yes"))
+            QTest::mouseClick(button(QStringLiteral("Abreißen")), Qt::LeftButton);
+        else if (way == QLatin1String("cancel"))
+            QTest::mouseClick(button(QStringLiteral("Abbrechen")), Qt::LeftButton);
+        else if (way == QLatin1String("dimmer"))
+            press_at(window.get(), {300, 20});
+        else if (way == QLatin1String("close"))
+            QTest::mouseClick(layer->findChild<QAbstractButton*>(QStringLiteral("sheet_close")),
+                              Qt::LeftButton);
+        else
+            overlay.close_all();
+        QVERIFY(!overlay.has_sheet());
+
+        frames(1.0);
+        QCOMPARE(calls, 1);
+        QCOMPARE(*result, expected);
+    }
+
+    void confirm_answer_is_dropped_with_its_context()
+    {
+        Overlay& overlay = Overlay::instance();
+        auto context = std::make_unique<QObject>();
+        int calls = 0;
+        overlay.confirm(QStringLiteral("Verlassen?"), context.get(), [&](bool) { ++calls; });
+        frames(0.5);
+        context.reset();
+        overlay.close_sheet();
+        frames(0.5);
+        QCOMPARE(calls, 0);
+    }
+};
+
+QTEST_MAIN(OverlayTest)
+#include "overlay_test.moc"
