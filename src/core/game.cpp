@@ -31,26 +31,9 @@ Game::Game()
     connect(&Api::instance(), &Api::live_event, this, &Game::_on_live);
 }
 
-void Game::reset()
+void Game::_clear(int64_t id)
 {
-    ++_epoch;
-    state = Json::object();
-    planet_id = 0;
-    is_admin = false;
-    push_token.clear();
-    _fetched_at = 0.0;
-    _since_refresh = 0.0;
-    _due_check = 0.0;
-    _refreshing = false;
-    _pending_refresh = false;
-    _waiting_pending.clear();
-    if (_push_connected)
-        disconnect(_push_connected, nullptr, this, nullptr);
-    _push_connected = nullptr;
-}
-
-void Game::start(int64_t id, QObject* ctx, std::function<void()> done)
-{
+    // Answers on their way belong to the game that ends here.
     ++_epoch;
     planet_id = id;
     state = Json::object();
@@ -60,6 +43,21 @@ void Game::start(int64_t id, QObject* ctx, std::function<void()> done)
     _refreshing = false;
     _pending_refresh = false;
     _waiting_pending.clear();
+}
+
+void Game::reset()
+{
+    _clear(0);
+    is_admin = false;
+    push_token.clear();
+    if (_push_connected)
+        disconnect(_push_connected, nullptr, this, nullptr);
+    _push_connected = nullptr;
+}
+
+void Game::start(int64_t id, QObject* ctx, std::function<void()> done)
+{
+    _clear(id);
     Api::instance().start_live();
     setup_push();
 
@@ -77,12 +75,7 @@ void Game::start(int64_t id, QObject* ctx, std::function<void()> done)
 
 void Game::stop()
 {
-    ++_epoch;
-    state = Json::object();
-    planet_id = 0;
-    _refreshing = false;
-    _pending_refresh = false;
-    _waiting_pending.clear();
+    _clear(0);
     Api::instance().stop_live();
 }
 
@@ -172,16 +165,20 @@ void Game::act(const QString& path, const Json& body, const QString& success_tex
 {
     const int epoch = _epoch;
     const int64_t sent_on = planet_id;
+    // A switch still on its way: the screen shows the planet left behind.
+    const bool switching = has_state() && PlanetState::planet(state).id != planet_id;
     const bool has_ctx = ctx != nullptr;
     QPointer<QObject> guard(ctx);
     Api::instance().api_post(
         path, body, this,
-        [this, epoch, sent_on, success_text, has_ctx, guard, done = std::move(done)](const ApiResult& r) {
+        [this, epoch, sent_on, switching, success_text, has_ctx, guard,
+         done = std::move(done)](const ApiResult& r) {
             if (r.ok) {
                 if (epoch == _epoch && PlanetState::is_planet_state(r.data)) {
-                    // Same rule as for refreshes: after a switch, a state for
+                    // Same rule as for refreshes: around a switch, a state for
                     // the planet left behind is not taken over.
-                    const bool stale = sent_on != planet_id && PlanetState::planet(r.data).id != planet_id;
+                    const bool around_switch = sent_on != planet_id || switching;
+                    const bool stale = around_switch && PlanetState::planet(r.data).id != planet_id;
                     if (!stale)
                         _apply(r.data);
                 }

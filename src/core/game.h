@@ -91,6 +91,8 @@ signals:
 
 private:
     Game();
+    // Empties the state and forgets requests in flight; the game goes on at `id` (0: none).
+    void _clear(int64_t id);
     void _on_frame(double dt);
     void _on_live(const Json& message);
     void _on_push_token(const QString& token);

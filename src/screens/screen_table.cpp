@@ -1,5 +1,6 @@
 #include "screens/screen_table.h"
 
+#include "screens/buildings.h"
 #include "screens/screen_base.h"
 
 namespace Screens {
@@ -10,7 +11,9 @@ const ScreenTable& SCREENS()
     // galaxy, messages, ranking, alliance, missions, settings, events,
     // chronicle, market, bounties, honors, techtree — each as it lands, e.g.
     //     {QStringLiteral("overview"), make<Overview>},
-    static const ScreenTable table = {};
+    static const ScreenTable table = {
+        {QStringLiteral("buildings"), make<Buildings>},
+    };
     return table;
 }
 

@@ -4,6 +4,8 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
+#include <QPixmapCache>
 
 #include <algorithm>
 #include <cmath>
@@ -61,21 +63,49 @@ static QPainterPath rounded(const QRectF& r, double radius)
 }
 
 // The glow: rings of one pixel, each a little wider and fainter than the last,
-// drawn only outside the box so a translucent fill is not darkened.
+// drawn only outside the box so a translucent fill is not darkened. The rings
+// are many anti-aliased fills, and a screen repaints dozens of boxes of a few
+// sizes, so each look is drawn once into a cached pixmap.
 static void paint_shadow(QPainter& p, const QRectF& rect, double radius, const Box& box)
 {
     const int rings = static_cast<int>(std::ceil(pxf(box.shadow_size)));
     if (rings <= 0 || box.shadow.alpha() == 0)
         return;
-    const double base = box.shadow.alphaF();
-    QPainterPath inner = rounded(rect, radius);
-    for (int i = 1; i <= rings; ++i) {
-        const double t = static_cast<double>(i - 1) / rings;
-        const double falloff = (1.0 - t) * (1.0 - t);
-        QPainterPath outer = rounded(rect.adjusted(-i, -i, i, i), radius + i);
-        p.fillPath(outer.subtracted(inner), at_alpha(box.shadow, base * falloff * 0.55));
-        inner = outer;
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const QSizeF size = rect.size();
+    const QString key = QStringLiteral("ui-shadow:%1x%2:%3:%4:%5:%6")
+                            .arg(size.width(), 0, 'f', 2)
+                            .arg(size.height(), 0, 'f', 2)
+                            .arg(radius, 0, 'f', 2)
+                            .arg(box.shadow.rgba64().toArgb32(), 0, 16)
+                            .arg(rings)
+                            .arg(dpr, 0, 'f', 2);
+    QPixmap pix;
+    if (!QPixmapCache::find(key, &pix)) {
+        const QSizeF outer_size(size.width() + 2 * rings, size.height() + 2 * rings);
+        QImage image((outer_size * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(dpr);
+        image.fill(Qt::transparent);
+        QPainter ip(&image);
+        ip.setRenderHint(QPainter::Antialiasing, true);
+        const QRectF local(rings, rings, size.width(), size.height());
+        const double base = box.shadow.alphaF();
+        QPainterPath inner = rounded(local, radius);
+        for (int i = 1; i <= rings; ++i) {
+            const double t = static_cast<double>(i - 1) / rings;
+            const double falloff = (1.0 - t) * (1.0 - t);
+            const QPainterPath outer = rounded(local.adjusted(-i, -i, i, i), radius + i);
+            QPainterPath ring = outer;
+            ring.addPath(inner);
+            ring.setFillRule(Qt::OddEvenFill);
+            ip.fillPath(ring, at_alpha(box.shadow, base * falloff * 0.55));
+            inner = outer;
+        }
+        ip.end();
+        pix = QPixmap::fromImage(std::move(image));
+        QPixmapCache::insert(key, pix);
     }
+    p.drawPixmap(rect.topLeft() - QPointF(rings, rings), pix);
 }
 
 void paint_box(QPainter& p, const QRectF& rect, const Box& box)

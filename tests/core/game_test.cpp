@@ -97,6 +97,7 @@ private slots:
     void act_applies_and_toasts();
     void switch_during_refresh_ends_on_the_chosen_planet();
     void order_answer_for_the_planet_left_behind_is_not_applied();
+    void order_sent_while_a_switch_is_on_its_way_keeps_the_switch();
     void stop_ignores_answers_still_on_the_way();
     void start_finishes_after_its_first_refresh();
     void apply_ignores_records_without_planet();
@@ -581,6 +582,25 @@ void GameTest::order_answer_for_the_planet_left_behind_is_not_applied()
     QCOMPARE(toasts.count(), 1); // the order did succeed
     QCOMPARE(Game::instance().planet_id, 6);
     QCOMPARE(PlanetState::planet(Game::instance().state).id, 6);
+}
+
+void GameTest::order_sent_while_a_switch_is_on_its_way_keeps_the_switch()
+{
+    // The screen still shows planet 5 and orders on it, while the switch to 6 waits for its state.
+    use_state(planet_state(5, NOW));
+    server->route("GET", path_of(6), {200, body_of(planet_state(6, NOW)), 0, true});
+    const QString path = QStringLiteral("/api/planets/5/buildings/oreMine/upgrade");
+    server->route("POST", path, {200, body_of(planet_state(5, NOW))});
+    Game::instance().switch_planet(6);
+    QTRY_COMPARE(server->held(), 1);
+    bool result = false;
+    QObject ctx;
+    Game::instance().act(path, Json::object(), {}, &ctx, [&](bool ok) { result = ok; });
+    QTRY_VERIFY(result);
+    QCOMPARE(Game::instance().planet_id, 6);
+    server->release(0);
+    QTRY_COMPARE(PlanetState::planet(Game::instance().state).id, 6);
+    QCOMPARE(Game::instance().planet_id, 6);
 }
 
 void GameTest::stop_ignores_answers_still_on_the_way()

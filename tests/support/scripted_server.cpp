@@ -1,5 +1,6 @@
 #include "scripted_server.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -36,9 +37,28 @@ ScriptedServer::ScriptedServer(QObject* parent)
 
 ScriptedServer::~ScriptedServer() = default;
 
+namespace {
+// Ports only go up within one test process: a port handed out again to the
+// next test case could receive a request the previous case's client retries.
+quint16 next_port()
+{
+    static quint16 port = quint16(20000 + QCoreApplication::applicationPid() % 20000);
+    if (port > 60000)
+        port = 20000;
+    return port++;
+}
+template <typename Server> bool listen_fresh(Server* server)
+{
+    for (int attempt = 0; attempt < 200; ++attempt)
+        if (server->listen(QHostAddress::LocalHost, next_port()))
+            return true;
+    return false;
+}
+} // namespace
+
 bool ScriptedServer::listen()
 {
-    return _tcp->listen(QHostAddress::LocalHost, 0) && _ws->listen(QHostAddress::LocalHost, 0);
+    return listen_fresh(_tcp) && listen_fresh(_ws);
 }
 
 quint16 ScriptedServer::port() const { return _tcp->serverPort(); }
