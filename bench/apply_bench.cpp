@@ -5,6 +5,7 @@
 
 #include "core/game.h"
 #include "core/planet_state.h"
+#include "bench_support.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -15,32 +16,7 @@
 
 namespace {
 
-constexpr double FRAME_SECONDS = 1.0 / 60.0;
-
-QByteArray full_fixture()
-{
-    QFile f(QStringLiteral(QUELVARN_FIXTURES "/planet_full.json"));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// Wall time of the loop body, so the ratio can be written as a plain number.
-class FrameShare {
-public:
-    void begin() { _start = std::chrono::steady_clock::now(); }
-    void end() { _total += std::chrono::steady_clock::now() - _start; }
-    // Time per iteration over one 16.7 ms frame.
-    void report(benchmark::State& state) const
-    {
-        if (state.iterations() == 0)
-            return;
-        const double per_iteration = std::chrono::duration<double>(_total).count() / double(state.iterations());
-        state.counters["frame_ratio"] = per_iteration / FRAME_SECONDS;
-    }
-
-private:
-    std::chrono::steady_clock::time_point _start;
-    std::chrono::steady_clock::duration _total{};
-};
+using namespace BenchSupport;
 
 bool check_fixture(benchmark::State& state, const QByteArray& bytes)
 {
@@ -52,7 +28,7 @@ bool check_fixture(benchmark::State& state, const QByteArray& bytes)
 
 void BM_parse(benchmark::State& state)
 {
-    const QByteArray bytes = full_fixture();
+    const QByteArray bytes = fixture_bytes();
     if (!check_fixture(state, bytes))
         return;
     FrameShare share;
@@ -69,7 +45,7 @@ BENCHMARK(BM_parse);
 
 void BM_parse_and_apply(benchmark::State& state)
 {
-    const QByteArray bytes = full_fixture();
+    const QByteArray bytes = fixture_bytes();
     if (!check_fixture(state, bytes))
         return;
     Game& game = Game::instance();
@@ -88,7 +64,7 @@ BENCHMARK(BM_parse_and_apply);
 // and fleet screens together would on one `changed`.
 void BM_read_every_section(benchmark::State& state)
 {
-    const QByteArray bytes = full_fixture();
+    const QByteArray bytes = fixture_bytes();
     if (!check_fixture(state, bytes))
         return;
     const Json s = json::parse(bytes);
@@ -128,7 +104,7 @@ BENCHMARK(BM_read_every_section);
 // The store's work once a second (due check) and a resource bar's per tick.
 void BM_due_check_and_resources(benchmark::State& state)
 {
-    const QByteArray bytes = full_fixture();
+    const QByteArray bytes = fixture_bytes();
     if (!check_fixture(state, bytes))
         return;
     Game& game = Game::instance();

@@ -21,6 +21,7 @@
 #include "screens/screen_table.h"
 #include "screens/shell.h"
 #include "ui/ui.h"
+#include "bench_support.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -40,30 +41,7 @@
 
 namespace {
 
-constexpr double FRAME_SECONDS = 1.0 / 60.0;
-
-Json full_state()
-{
-    QFile f(QStringLiteral(QUELVARN_FIXTURES "/planet_full.json"));
-    return f.open(QIODevice::ReadOnly) ? json::parse_object(f.readAll()) : Json::object();
-}
-
-class FrameShare {
-public:
-    void begin() { _start = std::chrono::steady_clock::now(); }
-    void end() { _total += std::chrono::steady_clock::now() - _start; }
-    void report(benchmark::State& state) const
-    {
-        if (state.iterations() == 0)
-            return;
-        const double per_iteration = std::chrono::duration<double>(_total).count() / double(state.iterations());
-        state.counters["frame_ratio"] = per_iteration / FRAME_SECONDS;
-    }
-
-private:
-    std::chrono::steady_clock::time_point _start;
-    std::chrono::steady_clock::duration _total{};
-};
+using namespace BenchSupport;
 
 // The layout the root would set for that window, and a screen shown in it.
 struct Setup {
@@ -85,7 +63,7 @@ struct Setup {
 
 bool take_state(benchmark::State& state)
 {
-    const Json s = full_state();
+    const Json s = fixture();
     if (!PlanetState::is_planet_state(s)) {
         state.SkipWithError("fixture planet_full.json missing or not a planet state");
         return false;
@@ -170,7 +148,7 @@ void run_events_for(double seconds)
 
 void BM_idle_shell(benchmark::State& state, double seconds)
 {
-    Json s = full_state();
+    Json s = fixture();
     if (!PlanetState::is_planet_state(s)) {
         state.SkipWithError("fixture planet_full.json missing or not a planet state");
         return;

@@ -9,6 +9,7 @@
 #include "ui/ui.h"
 #include "widgets/planet_shader.h"
 #include "widgets/planet_view.h"
+#include "bench_support.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,7 +23,8 @@
 
 namespace {
 
-constexpr double FRAME_SECONDS = 1.0 / 60.0;
+using BenchSupport::FRAME_SECONDS;
+
 constexpr double FRAME_BUDGET = 0.0167;
 
 using Clock = std::chrono::steady_clock;

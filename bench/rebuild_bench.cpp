@@ -16,6 +16,7 @@
 #include "screens/screen_base.h"
 #include "ui/ui.h"
 #include "widgets/cards.h"
+#include "bench_support.h"
 
 #include <QApplication>
 #include <QFile>
@@ -26,15 +27,10 @@
 
 namespace {
 
-constexpr double FRAME_SECONDS = 1.0 / 60.0;
+using namespace BenchSupport;
+
 // The fixture's own serverTime, so the stock is counted forward from zero.
 constexpr double FIXTURE_NOW = 1'800'000'000.0;
-
-Json full_fixture()
-{
-    QFile f(QStringLiteral(QUELVARN_FIXTURES "/planet_full.json"));
-    return f.open(QIODevice::ReadOnly) ? json::parse_object(f.readAll()) : Json::object();
-}
 
 class BuildingCards : public ScreenBase {
 protected:
@@ -53,23 +49,6 @@ protected:
                 cost_refs.push_back(card);
         }
     }
-};
-
-class FrameShare {
-public:
-    void begin() { _start = std::chrono::steady_clock::now(); }
-    void end() { _total += std::chrono::steady_clock::now() - _start; }
-    void report(benchmark::State& state) const
-    {
-        if (state.iterations() == 0)
-            return;
-        const double per_iteration = std::chrono::duration<double>(_total).count() / double(state.iterations());
-        state.counters["frame_ratio"] = per_iteration / FRAME_SECONDS;
-    }
-
-private:
-    std::chrono::steady_clock::time_point _start;
-    std::chrono::steady_clock::duration _total{};
 };
 
 // A shown screen of the given layout, built once from the full state.
@@ -161,7 +140,7 @@ int main(int argc, char** argv)
     Ui::load_fonts();
     Ui::make_theme();
     Api::instance().set_local_clock([] { return FIXTURE_NOW; });
-    Game::instance()._apply(full_fixture());
+    Game::instance()._apply(fixture());
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

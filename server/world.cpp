@@ -296,7 +296,7 @@ Resources World::stock_at(const Planet& p, Millis t) const
         return p.stock;
     const double hours = double(t - p.settled) / double(HOUR);
     const Economy e = economy_of(p);
-    // A stock at or above its capacity neither grows nor shrinks by production.
+    // A stock at or above its capacity does not grow; consumption still drains it.
     auto step = [hours](double base, double cap, double rate) {
         if (rate >= 0)
             return base >= cap ? base : std::min(cap, base + rate * hours);

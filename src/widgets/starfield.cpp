@@ -22,6 +22,8 @@ constexpr int STILL_PER_CELL = 22;
 constexpr int TWINKLING_PER_CELL = 2;
 // The twinkle is slow; twenty repaints a second are smooth enough for it.
 constexpr double REPAINT_INTERVAL = 1.0 / 20.0;
+// About a tenth of a star's brightness range: smaller steps do not show.
+constexpr double MIN_VISIBLE_CHANGE = 0.06;
 
 // A stable pseudo-random stream for one cell.
 struct Hash {
@@ -265,7 +267,7 @@ void StarfieldPainter::paint(QPainter& p, const QRectF& rect) const
     p.setOpacity(before);
 }
 
-std::vector<QRectF> StarfieldPainter::twinkle_areas(const QRectF& rect) const
+std::vector<QRectF> StarfieldPainter::twinkle_areas(const QRectF& rect, double min_change) const
 {
     std::vector<QRectF> out;
     if (!(rect.width() > 0.0) || !(rect.height() > 0.0))
@@ -275,7 +277,11 @@ std::vector<QRectF> StarfieldPainter::twinkle_areas(const QRectF& rect) const
     const double kx = rect.width() / canvas.width(), ky = rect.height() / canvas.height();
     const double k = std::sqrt(kx * ky);
     out.reserve(_twinkling.size());
-    for (const Star& s : _twinkling) {
+    for (Star& s : _twinkling) {
+        const double now = _twinkle(s);
+        if (min_change > 0.0 && std::abs(now - s.shown) < min_change)
+            continue;
+        s.shown = now;
         const double r = s.size * k + 1.0;
         out.emplace_back(rect.x() + s.at.x() * kx - r, rect.y() + s.at.y() * ky - r, 2 * r, 2 * r);
     }
@@ -321,7 +327,7 @@ void Starfield::_on_frame(double dt)
     if (_since_repaint < REPAINT_INTERVAL)
         return;
     _since_repaint = 0.0;
-    for (const QRectF& area : _painter.twinkle_areas(QRectF(rect())))
+    for (const QRectF& area : _painter.twinkle_areas(QRectF(rect()), MIN_VISIBLE_CHANGE))
         update(area.toAlignedRect());
 }
 

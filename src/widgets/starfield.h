@@ -37,7 +37,10 @@ public:
     // through costs anything).
     void paint(QPainter& p, const QRectF& rect) const;
     // The squares (in rect's coordinates) that change from frame to frame.
-    std::vector<QRectF> twinkle_areas(const QRectF& rect) const;
+    // With a minimum change, only the stars whose brightness moved at least
+    // that much since they were last handed out: a repaint under a screen
+    // repaints every panel over the star, so steps too small to see are saved.
+    std::vector<QRectF> twinkle_areas(const QRectF& rect, double min_change = 0.0) const;
 
     // How often the still layer was painted (a size change repaints it).
     int static_builds() const { return _builds; }
@@ -50,6 +53,7 @@ private:
         double speed;    // radians per second of the twinkle
         double phase;
         QColor colour;
+        double shown = -1.0; // brightness when last handed out for a repaint
     };
 
     QSizeF _canvas(const QRectF& rect) const;

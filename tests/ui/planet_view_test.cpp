@@ -407,6 +407,20 @@ private slots:
         QVERIFY(changed > 0);
     }
 
+    void starfield_hands_out_only_stars_that_changed_visibly()
+    {
+        StarfieldPainter stars;
+        QVERIFY(stars.set_param("resolution", QSizeF(360, 640)));
+        const QRectF rect(0, 0, 360, 640);
+        const size_t all = stars.twinkle_areas(rect, 0.06).size(); // nothing handed out yet
+        QVERIFY(all > 0);
+        QCOMPARE(stars.twinkle_areas(rect, 0.06).size(), size_t(0)); // nothing moved
+        stars.advance(0.01);
+        QVERIFY(stars.twinkle_areas(rect, 0.06).size() < all);
+        stars.advance(3.0);
+        QVERIFY(stars.twinkle_areas(rect, 0.06).size() > 0);
+    }
+
     void starfield_refuses_bad_resolutions_and_paints_tiny_rects()
     {
         StarfieldPainter stars;

@@ -1,0 +1,47 @@
+#pragma once
+// What every benchmark here shares: the fixtures and the "frame_ratio"
+// counter, the time per iteration over one 16.7 ms frame.
+
+#include "core/json.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+namespace BenchSupport {
+
+constexpr double FRAME_SECONDS = 1.0 / 60.0;
+
+inline QByteArray fixture_bytes(const char* name = "planet_full.json")
+{
+    QFile f(QStringLiteral(QUELVARN_FIXTURES "/") + QString::fromLatin1(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline Json fixture(const char* name = "planet_full.json")
+{
+    return json::parse_object(fixture_bytes(name));
+}
+
+// Wall time of the measured part of each iteration, so the ratio can be
+// written as a plain number even when an iteration does more than it measures.
+class FrameShare {
+public:
+    void begin() { _start = std::chrono::steady_clock::now(); }
+    void end() { _total += std::chrono::steady_clock::now() - _start; }
+    void report(benchmark::State& state) const
+    {
+        if (state.iterations() == 0)
+            return;
+        const double per_iteration = std::chrono::duration<double>(_total).count() / double(state.iterations());
+        state.counters["frame_ratio"] = per_iteration / FRAME_SECONDS;
+    }
+
+private:
+    std::chrono::steady_clock::time_point _start;
+    std::chrono::steady_clock::duration _total{};
+};
+
+} // namespace BenchSupport
