@@ -53,6 +53,25 @@ QColor Label::colour() const
     return palette().color(QPalette::WindowText);
 }
 
+const Label::Laid& Label::_laid(int width) const
+{
+    const QString t = text();
+    const QFont f = font();
+    const Qt::Alignment a = alignment();
+    for (const Laid& l : _cache)
+        if (l.width == width && l.align == a && l.text == t && l.font == f)
+            return l;
+    Laid& l = _cache[_next];
+    _next = (_next + 1) % 2;
+    l.text = t;
+    l.font = f;
+    l.width = width;
+    l.align = a;
+    l.layout = std::make_shared<QTextLayout>(t, f);
+    l.height = lay_out(*l.layout, width, a);
+    return l;
+}
+
 bool Label::hasHeightForWidth() const
 {
     return wordWrap() || QLabel::hasHeightForWidth();
@@ -63,8 +82,7 @@ int Label::heightForWidth(int width) const
     if (!wordWrap())
         return QLabel::heightForWidth(width);
     const QMargins m = contentsMargins();
-    QTextLayout layout(text(), font());
-    const double h = lay_out(layout, width - m.left() - m.right(), alignment());
+    const double h = _laid(width - m.left() - m.right()).height;
     return static_cast<int>(std::ceil(h)) + m.top() + m.bottom();
 }
 
@@ -101,8 +119,8 @@ void Label::paintEvent(QPaintEvent* e)
     }
     QPainter p(this);
     const QRect r = contentsRect();
-    QTextLayout layout(text(), font());
-    const double h = lay_out(layout, r.width(), alignment());
+    const Laid& laid = _laid(r.width());
+    const double h = laid.height;
     double top = r.top();
     if (alignment() & Qt::AlignVCenter)
         top += std::max(0.0, (r.height() - h) / 2.0);
@@ -110,7 +128,7 @@ void Label::paintEvent(QPaintEvent* e)
         top += std::max(0.0, r.height() - h);
     p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
                              foregroundRole()));
-    layout.draw(&p, QPointF(r.left(), top));
+    laid.layout->draw(&p, QPointF(r.left(), top));
 }
 
 } // namespace Ui

@@ -4,6 +4,9 @@
 // would let such a word overflow).
 
 #include <QLabel>
+#include <QTextLayout>
+
+#include <memory>
 
 namespace Ui {
 
@@ -23,6 +26,22 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+
+private:
+    // The wrapped text laid out at one width. Layout passes ask for the
+    // height again and again, and every repaint needs the lines: shaping
+    // the text each time was a large part of a screen's cost.
+    struct Laid {
+        QString text;
+        QFont font;
+        int width = -1;
+        Qt::Alignment align;
+        std::shared_ptr<QTextLayout> layout;
+        double height = 0.0;
+    };
+    const Laid& _laid(int width) const;
+    mutable Laid _cache[2];
+    mutable int _next = 0;
 };
 
 } // namespace Ui
