@@ -20,6 +20,15 @@ QString ws_from_origin(QString origin)
 {
     return origin.replace(QStringLiteral("http"), QStringLiteral("ws")) + QStringLiteral("/ws");
 }
+
+// Every path begins with "/", so an origin given as "https://host/" would
+// make every request miss.
+QString without_trailing_slash(QString origin)
+{
+    while (origin.endsWith(QLatin1Char('/')))
+        origin.chop(1);
+    return origin;
+}
 } // namespace
 
 QString Api::BASE_URL() { return QStringLiteral(QUELVARN_DEFAULT_ORIGIN); }
@@ -58,7 +67,7 @@ void Api::resolve(const QStringList& args)
     base_url = BASE_URL();
     ws_url = WS_URL();
     if (Platform::is_browser()) {
-        const QString origin = Platform::page_origin();
+        const QString origin = without_trailing_slash(Platform::page_origin());
         if (origin.startsWith(QStringLiteral("http"))) {
             base_url = origin;
             ws_url = ws_from_origin(origin);
@@ -66,7 +75,7 @@ void Api::resolve(const QStringList& args)
     }
     for (const QString& arg : args) {
         if (arg.startsWith(QStringLiteral("--api="))) {
-            base_url = arg.mid(6);
+            base_url = without_trailing_slash(arg.mid(6));
             ws_url = ws_from_origin(base_url);
         }
     }
@@ -214,10 +223,13 @@ void Api::_request(Method method, const QString& path, const Json* body, QObject
 {
     QNetworkRequest request(QUrl(base_url + path));
     request.setTransferTimeout(TIMEOUT_MS);
+    // A followed redirect keeps every header: the Bearer token must never go
+    // to another origin.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     request.setRawHeader("Accept", "application/json");
-    const bool sent_token = !token.isEmpty();
-    if (sent_token)
-        request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+    const QString sent_token = token;
+    if (!sent_token.isEmpty())
+        request.setRawHeader("Authorization", "Bearer " + sent_token.toUtf8());
 
     QNetworkReply* reply = nullptr;
     switch (method) {
@@ -242,15 +254,24 @@ void Api::_request(Method method, const QString& path, const Json* body, QObject
                 reply->deleteLater();
                 ApiResult result;
                 const QVariant code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-                if (!code.isValid()) {
+                // Errors below 200 are the transport's (connection, time-out, encryption,
+                // proxy, a redirect off the origin): a status line may have come, but
+                // the body is cut short, so it is no answer.
+                const QNetworkReply::NetworkError error = reply->error();
+                const bool transport_failed = error != QNetworkReply::NoError && error < 200;
+                if (!code.isValid() || transport_failed) {
                     result.status = 0;
                     result.message = tr_key(QStringLiteral("ERR_NETWORK"));
                 } else {
                     result.status = code.toInt();
                     result.data = json::parse_object(reply->readAll());
-                    if (json::has(result.data, "serverTime"))
-                        clock_offset = parse_time(json::str(result.data, "serverTime")) - local_now();
-                    if (result.status == 401 && sent_token) {
+                    // A stamp that does not parse would put the clock back to 1970.
+                    const double server_time = parse_time(json::str(result.data, "serverTime"));
+                    if (server_time > 0.0)
+                        clock_offset = server_time - local_now();
+                    // Only the token that was refused is cleared: a late 401 for a
+                    // session already ended (or replaced by a new login) changes nothing.
+                    if (result.status == 401 && !sent_token.isEmpty() && token == sent_token) {
                         clear_session();
                         emit session_expired();
                     }
@@ -316,8 +337,6 @@ void Api::_poll_live()
     if (!_live_wanted)
         return;
     const double now = FrameClock::instance().monotonic();
-    const QAbstractSocket::SocketState state =
-        _ws ? _ws->state() : QAbstractSocket::UnconnectedState;
     // Messages that arrived just before a close are still delivered.
     while (!_inbox.empty() && _live_wanted) {
         const QString text = _inbox.front();
@@ -328,6 +347,9 @@ void Api::_poll_live()
     }
     if (!_live_wanted)
         return;
+    // Read after the messages: a listener may have opened a new connection.
+    const QAbstractSocket::SocketState state =
+        _ws ? _ws->state() : QAbstractSocket::UnconnectedState;
     switch (state) {
     case QAbstractSocket::UnconnectedState:
         if (_reconnect_at < 0.0)

@@ -81,7 +81,8 @@ void Game::stop()
 
 void Game::switch_planet(int64_t id)
 {
-    if (id == planet_id)
+    // Id 0 means "no game": a summary without a usable id must not end the running one.
+    if (id <= 0 || id == planet_id)
         return;
     planet_id = id;
     refresh();
@@ -257,7 +258,9 @@ Game::Progress Game::progress_of(const QString& start, const QString& end) const
 Json Game::planet_info(int64_t id) const
 {
     for (const Json& entry : json::arr(state, "planets")) {
-        if (entry.is_object() && json::integer(entry, "id") == id)
+        // An entry without a numeric id is no planet's; it must not answer for id 0.
+        const bool numbered = entry.is_object() && entry.contains("id") && entry.at("id").is_number();
+        if (numbered && json::integer(entry, "id") == id)
             return entry;
     }
     return Json::object();

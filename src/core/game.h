@@ -50,6 +50,7 @@ public:
     // Makes `id` the current planet at once; its state follows with the
     // next refresh. An answer for the previous planet that arrives after the
     // switch is dropped, so the switch always ends on the chosen planet.
+    // An id of 0 or less names no planet and is ignored.
     void switch_planet(int64_t id);
     // Fetches the current planet's state. While one request is in flight,
     // any number of further calls cause exactly one more request after it.

@@ -448,9 +448,12 @@ void Overlay::_layout()
     const int left = Ui::px(_inset_left) + Ui::px(TOAST_SIDE);
     const int right = Ui::px(_inset_right) + Ui::px(TOAST_SIDE);
     const int top = Ui::px(TOAST_TOP);
-    if (_toast_column)
+    if (_toast_column) {
         _toast_column->setGeometry(left, top, std::max(0, area.width() - left - right),
                                    std::max(0, area.height() - top));
+        // The column outlives scale changes; its gap follows them like its place.
+        _toast_column->layout()->setSpacing(Ui::px(TOAST_GAP));
+    }
     for (const QPointer<SheetLayer>& layer : _layers)
         if (layer)
             layer->setGeometry(area);

@@ -136,14 +136,14 @@ void Root::_route()
             const int64_t home = json::integer(player, "homePlanetId", 0);
             if (!json::has(player, "homePlanetId") || player["homePlanetId"].is_null() || home <= 0)
                 continue;
-            _start_game(int(home));
+            _start_game(home);
             return;
         }
         _show_universes();
     });
 }
 
-void Root::_start_game(int planet_id)
+void Root::_start_game(int64_t planet_id)
 {
     _loading(QStringLiteral("Landeanflug auf deine Kolonie …"));
     Game::instance().start(planet_id, this, [this] {
@@ -237,6 +237,10 @@ void Root::_on_frame(double dt)
         it->t += dt;
         const double k = std::min(1.0, it->t / it->seconds);
         if (k >= 1.0) {
+            // A view faded out is hidden first: without its effect it would show
+            // at full opacity until its deferred deletion.
+            if (it->to <= 0.0)
+                it->widget->hide();
             it->widget->setGraphicsEffect(nullptr); // deletes the effect
             finished.push_back(std::move(*it));
             it = _fades.erase(it);

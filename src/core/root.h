@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -43,7 +44,7 @@ protected:
 private:
     void _on_resized();
     void _route();
-    void _start_game(int planet_id);
+    void _start_game(int64_t planet_id);
     void _show_login();
     void _show_universes();
     void _logout();

@@ -97,7 +97,7 @@ void Buildings::_build_queue(const std::vector<PlanetState::BuildJob>& queue)
     for (const PlanetState::BuildJob& job : queue) {
         const Cards::Progress row =
             Cards::progress_row(job.building,
-                                QStringLiteral("%1 » Stufe %2").arg(building_name(job.building)).arg(job.level),
+                                QStringLiteral("%1 » Stufe %2").arg(building_name(job.building), QString::number(job.level)),
                                 job.starts.text, job.finishes.text);
         list->addWidget(row->root);
         progress_refs.push_back(row);

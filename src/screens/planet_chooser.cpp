@@ -49,10 +49,10 @@ LayoutButton* planet_entry(const PlanetState::PlanetSummary& p, bool current)
     QLabel* name = clipped(Ui::title(p.name, 24));
     name->setObjectName(QStringLiteral("planet_entry_name"));
     lines->addWidget(name);
+    // One pass, so coordinates holding "%2" stay as they came.
     QLabel* sub = clipped(Ui::label(QStringLiteral("[%1] · %2 °C%3")
-                                        .arg(p.coords)
-                                        .arg(p.temperature)
-                                        .arg(p.station ? QStringLiteral(" · Orbitalstation") : QString()),
+                                        .arg(p.coords, QString::number(p.temperature),
+                                             p.station ? QStringLiteral(" · Orbitalstation") : QString()),
                                     19, Ui::MUTED));
     sub->setObjectName(QStringLiteral("planet_entry_sub"));
     lines->addWidget(sub);

@@ -60,7 +60,10 @@ void ScreenBase::rebuild()
         return;
     if (listen_state && !Game::instance().has_state())
         return;
-    const int position = scroll->verticalScrollBar()->value();
+    // A second rebuild before the position came back must not take the
+    // squeezed bar of the half-laid-out column for the player's place.
+    const int position = _restore_to.value_or(scroll->verticalScrollBar()->value());
+    _restore_to = position;
     _clear_column();
     cost_refs.clear();
     progress_refs.clear();
@@ -72,6 +75,7 @@ void ScreenBase::rebuild()
     disconnect(_restore);
     _restore = connect(&FrameClock::instance(), &FrameClock::frame, this, [this, position](double) {
         disconnect(_restore);
+        _restore_to.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         if (scroll)
             scroll->verticalScrollBar()->setValue(position);

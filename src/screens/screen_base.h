@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
 #include <vector>
 
 class QScrollArea;
@@ -76,4 +77,6 @@ private:
     double _fast = 0.0;
     double _slow = 0.0;
     QMetaObject::Connection _restore;
+    // The position the next frame puts back, while that is still to come.
+    std::optional<int> _restore_to;
 };

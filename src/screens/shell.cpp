@@ -347,10 +347,10 @@ void Shell::_on_changed()
     const size_t planet_count = PlanetState::planets(state).size();
 
     _planet_name->setText(planet.name);
+    // One pass, so coordinates holding "%2" stay as they came.
     _planet_sub->setText(QStringLiteral("[%1] · %2 °C%3")
-                             .arg(planet.coords)
-                             .arg(planet.temperature)
-                             .arg(planet_count > 1 ? QStringLiteral("  · %1 Planeten").arg(planet_count) : QString()));
+                             .arg(planet.coords, QString::number(planet.temperature),
+                                  planet_count > 1 ? QStringLiteral("  · %1 Planeten").arg(planet_count) : QString()));
     const int temperature = sane_temperature(planet.temperature);
     const double seed = double(planet.id);
     if (temperature != _planet_temperature || seed != _planet_seed) {

@@ -320,14 +320,18 @@ void Universe::_join(int64_t id, bool already_joined, Ui::Button* button)
     _set_error(QString());
     _joining.insert(id);
     button->setEnabled(false);
+    for (const QPointer<Ui::Button>& b : _join_buttons.values(id))
+        if (b)
+            b->setEnabled(false);
     const Json body{{"playerName", _name->text().trimmed().toStdString()}};
     Api::instance().api_post(QStringLiteral("/api/universes/%1/join").arg(id), body, this,
                              [this, id](const ApiResult& r) {
                                  _joining.remove(id);
                                  // The list may have been rebuilt meanwhile: enable
-                                 // the button that stands for this universe now.
-                                 if (QPointer<Ui::Button> b = _join_buttons.value(id))
-                                     b->setEnabled(true);
+                                 // the buttons that stand for this universe now.
+                                 for (const QPointer<Ui::Button>& b : _join_buttons.values(id))
+                                     if (b)
+                                         b->setEnabled(true);
                                  if (r.ok)
                                      emit joined();
                                  else

@@ -62,9 +62,10 @@ private:
     Json _universes = Json::array();
     Json _seasons = Json::array();
     QString _error_text;
-    // Join requests still out, by universe id, with the button they disabled.
+    // Join requests still out, by universe id, and the buttons of each id (a
+    // list may name one id twice, or give several entries no id at all).
     QSet<int64_t> _joining;
-    QMap<int64_t, QPointer<Ui::Button>> _join_buttons;
+    QMultiMap<int64_t, QPointer<Ui::Button>> _join_buttons;
 
     QVBoxLayout* _column = nullptr;
     QVBoxLayout* _list = nullptr;

@@ -65,7 +65,8 @@ QString requirement_text(const PlanetState::Missing& missing)
         return QStringLiteral("Orbitalstation");
     const QString prefix = missing.kind == QLatin1String("building") ? QStringLiteral("B_")
                                                                       : QStringLiteral("R_");
-    return QStringLiteral("%1 %2").arg(tr_key(prefix + missing.type)).arg(missing.level);
+    // One pass: a name that itself holds "%1" must not take the level.
+    return QStringLiteral("%1 %2").arg(tr_key(prefix + missing.type), QString::number(missing.level));
 }
 
 Card item_card(const QString& icon_name, const QString& title, const QString& level_text,

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest>
 
 namespace {
@@ -78,6 +79,9 @@ private slots:
         api.resolve({"--api=https://a.test", "--other", "--api=https://b.test"});
         QCOMPARE(api.base_url, QString("https://b.test"));
         QCOMPARE(api.ws_url, QString("wss://b.test/ws"));
+        api.resolve({"--api=http://c.test:9000/"});
+        QCOMPARE(api.base_url, QString("http://c.test:9000"));
+        QCOMPARE(api.ws_url, QString("ws://c.test:9000/ws"));
         Platform::set_page_origin_for_tests("", false);
         api.resolve({});
         QCOMPARE(api.base_url, Api::BASE_URL());
@@ -181,6 +185,42 @@ private slots:
         QVERIFY(r.data.is_object() && r.data.empty());
     }
 
+    void broken_transport_is_no_answer_data()
+    {
+        QTest::addColumn<QByteArray>("raw");
+        // A status line came, but the body was cut off by a closed connection.
+        QTest::newRow("body cut short")
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 200\r\n\r\n"
+                          R"({"planet":{"id":7},)");
+        // The token must not follow a redirect to another origin (%1 is the scripted server).
+        QTest::newRow("redirect off the origin")
+            << QByteArray("HTTP/1.1 302 Found\r\nLocation: %1/api/x\r\nContent-Length: 0\r\n\r\n");
+    }
+    void broken_transport_is_no_answer()
+    {
+        QFETCH(QByteArray, raw);
+        raw.replace("%1", server->origin().toUtf8());
+        QTcpServer peer;
+        QVERIFY(peer.listen(QHostAddress::LocalHost, 0));
+        connect(&peer, &QTcpServer::newConnection, &peer, [&] {
+            QTcpSocket* s = peer.nextPendingConnection();
+            connect(s, &QTcpSocket::readyRead, s, [s, raw] {
+                s->readAll();
+                s->write(raw);
+                s->disconnectFromHost();
+            });
+        });
+        Api& api = Api::instance();
+        api.base_url = QString("http://127.0.0.1:%1").arg(peer.serverPort());
+        api.save_token("tok");
+        const ApiResult r = wait_for([&](ApiCallback cb) { api.api_get("/api/x", nullptr, cb); });
+        QCOMPARE(r.ok, false);
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.message, tr_key("ERR_NETWORK"));
+        QVERIFY(r.data.empty());
+        QCOMPARE(server->requests.size(), 0);
+    }
+
     void time_out_gives_network_failure()
     {
         server->route("GET", "/api/slow", ScriptedServer::Reply{200, "{}", 0, false, true});
@@ -200,6 +240,12 @@ private slots:
         QCOMPARE(Api::instance().server_now(), 1'800'000'010.0);
         TestEnv::set_now(1'800'000'100.0);
         QCOMPARE(Api::instance().server_now(), 1'800'000'110.0);
+        // A stamp that is no time leaves the clock where it was.
+        for (const char* body : {R"({"serverTime":1800000500})", R"({"serverTime":"bald"})"}) {
+            server->route("GET", "/api/x", {200, body});
+            wait_for([](ApiCallback cb) { Api::instance().api_get("/api/x", nullptr, cb); });
+            QCOMPARE(Api::instance().server_now(), 1'800'000'110.0);
+        }
     }
 
     void unauthorized_with_token_clears_session_once()
@@ -219,6 +265,32 @@ private slots:
         QCOMPARE(api.token, QString());
         QVERIFY(!api.live_wanted());
         api.resolve({});
+        QCOMPARE(api.token, QString());
+    }
+
+    void only_the_refused_token_is_cleared()
+    {
+        Api& api = Api::instance();
+        QSignalSpy expired(&api, &Api::session_expired);
+        server->route("GET", "/api/me", ScriptedServer::Reply{401, "{}", 0, true});
+        // A 401 for the old session arrives after a new login: the new token stays.
+        api.save_token("old");
+        api.api_get("/api/me", nullptr, {});
+        QTRY_COMPARE(server->held(), 1);
+        api.save_token("new");
+        server->release(0);
+        QTest::qWait(100);
+        QCOMPARE(expired.count(), 0);
+        QCOMPARE(api.token, QString("new"));
+        // Two requests refused together end the session once.
+        api.api_get("/api/me", nullptr, {});
+        api.api_get("/api/me", nullptr, {});
+        QTRY_COMPARE(server->held(), 2);
+        server->release(0);
+        server->release(0);
+        QTRY_COMPARE(expired.count(), 1);
+        QTest::qWait(100);
+        QCOMPARE(expired.count(), 1);
         QCOMPARE(api.token, QString());
     }
 

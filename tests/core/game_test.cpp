@@ -23,6 +23,8 @@
 namespace {
 
 constexpr double NOW = 1'800'000'000.0; // 2027-01-15T08:00:00Z
+// Round trips over loopback; generous so that a loaded machine does not fail them.
+constexpr int NET_WAIT_MS = 15000;
 
 QString stamp(double unix_seconds)
 {
@@ -140,13 +142,13 @@ void GameTest::refresh_coalesces_live_events_into_one_more_request()
 
     const Json event = {{"type", "fleet"}};
     emit Api::instance().live_event(event);
-    QTRY_COMPARE(server->held(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server->held(), 1, NET_WAIT_MS);
     emit Api::instance().live_event(event);
     emit Api::instance().live_event(event);
     server->release(0);
-    QTRY_COMPARE(server->held(), 1); // the one follow-up
+    QTRY_COMPARE_WITH_TIMEOUT(server->held(), 1, NET_WAIT_MS); // the one follow-up
     server->release(0);
-    QTRY_COMPARE(changed.count(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 2, NET_WAIT_MS);
     QTest::qWait(100);
     QCOMPARE(server->count("GET", path_of(5)), 2);
 }
@@ -186,7 +188,7 @@ void GameTest::due_check_refreshes_once_the_due_moment_is_a_second_past()
     QTest::qWait(100);
     QCOMPARE(server->count("GET", path_of(5)), 0);
     run_until(NOW + first_refresh);
-    QTRY_COMPARE(server->count("GET", path_of(5)), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server->count("GET", path_of(5)), 1, NET_WAIT_MS);
 }
 
 void GameTest::due_refreshes_repeat_while_the_server_still_lists_the_job()
@@ -208,8 +210,8 @@ void GameTest::due_refreshes_repeat_while_the_server_still_lists_the_job()
         QTest::qWait(80);
         QCOMPARE(server->count("GET", path_of(5)), i - 1);
         run_until(moment);
-        QTRY_COMPARE(server->count("GET", path_of(5)), i);
-        QTRY_COMPARE(changed.count(), i);
+        QTRY_COMPARE_WITH_TIMEOUT(server->count("GET", path_of(5)), i, NET_WAIT_MS);
+        QTRY_COMPARE_WITH_TIMEOUT(changed.count(), i, NET_WAIT_MS);
     }
 }
 
@@ -223,8 +225,8 @@ void GameTest::timed_refresh_fires_once_per_period_and_retries_after_failure()
     QTest::qWait(50);
     QCOMPARE(server->count("GET", path_of(5)), 0);
     run_until(NOW + 45.0, 0.25);
-    QTRY_COMPARE(server->count("GET", path_of(5)), 1);
-    QTRY_COMPARE(toasts.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server->count("GET", path_of(5)), 1, NET_WAIT_MS);
+    QTRY_COMPARE_WITH_TIMEOUT(toasts.count(), 1, NET_WAIT_MS);
     QCOMPARE(toasts[0][0].toString(), QStringLiteral("Wartungsarbeiten"));
     QCOMPARE(toasts[0][1].toString(), QStringLiteral("error"));
 
@@ -232,12 +234,12 @@ void GameTest::timed_refresh_fires_once_per_period_and_retries_after_failure()
     QTest::qWait(50);
     QCOMPARE(server->count("GET", path_of(5)), 1);
     run_until(NOW + 90.0, 0.25);
-    QTRY_COMPARE(server->count("GET", path_of(5)), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(server->count("GET", path_of(5)), 2, NET_WAIT_MS);
 
     // A timed request still in flight at the next period is not doubled.
     server->route("GET", path_of(5), {200, body_of(planet_state(5, NOW)), 0, true});
     run_until(NOW + 135.0, 1.0);
-    QTRY_COMPARE(server->held(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server->held(), 1, NET_WAIT_MS);
     run_until(NOW + 170.0, 1.0);
     QTest::qWait(50);
     QCOMPARE(server->count("GET", path_of(5)), 3);
@@ -253,7 +255,7 @@ void GameTest::refresh_failure_toasts_except_on_401()
     QSignalSpy expired(&Api::instance(), &Api::session_expired);
     QSignalSpy changed(&Game::instance(), &Game::changed);
     Game::instance().refresh();
-    QTRY_COMPARE(expired.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(expired.count(), 1, NET_WAIT_MS);
     QTest::qWait(50);
     QCOMPARE(toasts.count(), 0);
     QCOMPARE(changed.count(), 0);
@@ -262,7 +264,7 @@ void GameTest::refresh_failure_toasts_except_on_401()
     // A 2xx answer without a planet state changes nothing either.
     server->route("GET", path_of(5), {200, R"({"serverTime":"2027-01-15T08:00:00Z"})"});
     Game::instance().refresh();
-    QTRY_COMPARE(server->count("GET", path_of(5)), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(server->count("GET", path_of(5)), 2, NET_WAIT_MS);
     QTest::qWait(50);
     QCOMPARE(changed.count(), 0);
     QCOMPARE(toasts.count(), 0);
@@ -450,7 +452,7 @@ void GameTest::live_events_toast_and_refresh()
         QCOMPARE(toasts[0][1].toString(), kind);
     }
     if (refreshes) {
-        QTRY_COMPARE(server->count("GET", path_of(5)), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(server->count("GET", path_of(5)), 1, NET_WAIT_MS);
     } else {
         QTest::qWait(50);
         QCOMPARE(server->count("GET", path_of(5)), 0);
@@ -463,14 +465,14 @@ void GameTest::live_event_arrives_over_the_channel()
     server->route("GET", path_of(5), {200, body_of(planet_state(5, NOW))});
     QSignalSpy connected(server.get(), &ScriptedServer::ws_connected);
     Game::instance().start(5);
-    QTRY_COMPARE(connected.count(), 1);
-    QTRY_VERIFY(Game::instance().has_state());
+    QTRY_COMPARE_WITH_TIMEOUT(connected.count(), 1, NET_WAIT_MS);
+    QTRY_VERIFY_WITH_TIMEOUT(Game::instance().has_state(), NET_WAIT_MS);
 
     QSignalSpy toasts(&Game::instance(), &Game::toast);
     server->ws_send(QStringLiteral(R"({"type": "incoming", "mission": "attack"})"));
     QTRY_VERIFY_WITH_TIMEOUT((FrameClock::instance().advance(0.016), toasts.count() == 1), 2000);
     QCOMPARE(toasts[0][0].toString(), QStringLiteral("Feindliche Flotte im Anflug!"));
-    QTRY_COMPARE(server->count("GET", path_of(5)), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(server->count("GET", path_of(5)), 2, NET_WAIT_MS);
 }
 
 void GameTest::act_applies_and_toasts_data()
@@ -521,7 +523,7 @@ void GameTest::act_applies_and_toasts()
         ++calls;
         outcome = ok;
     });
-    QTRY_COMPARE(calls, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(calls, 1, NET_WAIT_MS);
     QCOMPARE(outcome, result);
     QCOMPARE(server->requests[0].body, QByteArray(R"({"amount":1})"));
     QCOMPARE(changed.count(), applied ? 1 : 0);
@@ -546,21 +548,25 @@ void GameTest::switch_during_refresh_ends_on_the_chosen_planet()
             [&] { shown.append(PlanetState::planet(Game::instance().state).id); });
 
     Game::instance().refresh();
-    QTRY_COMPARE(server->held(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server->held(), 1, NET_WAIT_MS);
     Game::instance().switch_planet(6);
     QCOMPARE(Game::instance().planet_id, 6); // at once
     QCOMPARE(PlanetState::planet(Game::instance().state).id, 5); // until the new state lands
     server->release(0);
 
-    QTRY_COMPARE(shown.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 1, NET_WAIT_MS);
     QCOMPARE(shown, QList<int64_t>{6});
     QCOMPARE(Game::instance().planet_id, 6);
     QCOMPARE(server->count("GET", path_of(6)), 1);
 
-    // Switching to the current planet does nothing.
+    // Switching to the current planet does nothing, nor does an id that
+    // names no planet (a summary whose id was unreadable).
     Game::instance().switch_planet(6);
+    Game::instance().switch_planet(0);
+    Game::instance().switch_planet(-3);
     QTest::qWait(50);
     QCOMPARE(server->requests.size(), 2);
+    QCOMPARE(Game::instance().planet_id, 6);
 }
 
 void GameTest::order_answer_for_the_planet_left_behind_is_not_applied()
@@ -574,11 +580,11 @@ void GameTest::order_answer_for_the_planet_left_behind_is_not_applied()
     QObject ctx;
     Game::instance().act(path, Json{{"name", "Neu"}}, QStringLiteral("Planet umbenannt"), &ctx,
                          [&](bool ok) { result = ok; });
-    QTRY_COMPARE(server->held(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server->held(), 1, NET_WAIT_MS);
     Game::instance().switch_planet(6);
-    QTRY_COMPARE(PlanetState::planet(Game::instance().state).id, 6);
+    QTRY_COMPARE_WITH_TIMEOUT(PlanetState::planet(Game::instance().state).id, 6, NET_WAIT_MS);
     server->release(0);
-    QTRY_VERIFY(result);
+    QTRY_VERIFY_WITH_TIMEOUT(result, NET_WAIT_MS);
     QCOMPARE(toasts.count(), 1); // the order did succeed
     QCOMPARE(Game::instance().planet_id, 6);
     QCOMPARE(PlanetState::planet(Game::instance().state).id, 6);
@@ -592,14 +598,14 @@ void GameTest::order_sent_while_a_switch_is_on_its_way_keeps_the_switch()
     const QString path = QStringLiteral("/api/planets/5/buildings/oreMine/upgrade");
     server->route("POST", path, {200, body_of(planet_state(5, NOW))});
     Game::instance().switch_planet(6);
-    QTRY_COMPARE(server->held(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server->held(), 1, NET_WAIT_MS);
     bool result = false;
     QObject ctx;
     Game::instance().act(path, Json::object(), {}, &ctx, [&](bool ok) { result = ok; });
-    QTRY_VERIFY(result);
+    QTRY_VERIFY_WITH_TIMEOUT(result, NET_WAIT_MS);
     QCOMPARE(Game::instance().planet_id, 6);
     server->release(0);
-    QTRY_COMPARE(PlanetState::planet(Game::instance().state).id, 6);
+    QTRY_COMPARE_WITH_TIMEOUT(PlanetState::planet(Game::instance().state).id, 6, NET_WAIT_MS);
     QCOMPARE(Game::instance().planet_id, 6);
 }
 
@@ -608,7 +614,7 @@ void GameTest::stop_ignores_answers_still_on_the_way()
     use_state(planet_state(5, NOW));
     server->route("GET", path_of(5), {200, body_of(planet_state(5, NOW)), 0, true});
     Game::instance().refresh();
-    QTRY_COMPARE(server->held(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server->held(), 1, NET_WAIT_MS);
     Game::instance().stop();
     QVERIFY(!Game::instance().has_state());
     QCOMPARE(Game::instance().planet_id, 0);
@@ -646,10 +652,10 @@ void GameTest::start_finishes_after_its_first_refresh()
     QCOMPARE(Game::instance().planet_id, 5);
     QVERIFY(!Game::instance().has_state());
     QVERIFY(Api::instance().live_wanted());
-    QTRY_COMPARE(server->held(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server->held(), 1, NET_WAIT_MS);
     QCOMPARE(done, 0);
     server->release(0);
-    QTRY_COMPARE(done, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(done, 1, NET_WAIT_MS);
     QVERIFY(had_state);
 
     // A failed first refresh finishes too, with no state and an error toast.
@@ -659,7 +665,7 @@ void GameTest::start_finishes_after_its_first_refresh()
         ++done;
         had_state = Game::instance().has_state();
     });
-    QTRY_COMPARE(done, 2);
+    QTRY_COMPARE_WITH_TIMEOUT(done, 2, NET_WAIT_MS);
     QVERIFY(!had_state);
     QCOMPARE(toasts.count(), 1);
     QCOMPARE(toasts[0][0].toString(), QStringLiteral("Server überlastet"));
@@ -713,6 +719,11 @@ void GameTest::planet_info_and_goto()
     use_state(planet_state(5, NOW));
     QCOMPARE(json::str(Game::instance().planet_info(6), "name"), QStringLiteral("Sechs"));
     QVERIFY(Game::instance().planet_info(7).empty());
+    // An entry without a numeric id answers for no id, not for 0.
+    use_state(planet_state(5, NOW, Json::parse(R"({"planets": [{"name": "Ohne"}, {"id": "6", "name": "Text"}]})")));
+    QVERIFY(Game::instance().planet_info(0).empty());
+    QVERIFY(Game::instance().planet_info(6).empty());
+    use_state(planet_state(5, NOW));
 
     QSignalSpy opened(&Game::instance(), &Game::open_screen);
     Game::instance().goto_(QStringLiteral("fleet"), Json{{"mission", "attack"}});
@@ -742,7 +753,7 @@ void GameTest::push_setup_registers_the_token_once()
     server->route("POST", QStringLiteral("/api/push/register"), {200, "{}"});
     emit fake.token_received(QStringLiteral("tok-123"));
     QCOMPARE(Game::instance().push_token, QStringLiteral("tok-123"));
-    QTRY_COMPARE(server->requests.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server->requests.size(), 1, NET_WAIT_MS);
     QTest::qWait(50);
     QCOMPARE(server->requests.size(), 1); // connected once, so sent once
     const Json sent = json::parse(server->requests[0].body);
@@ -759,27 +770,27 @@ void GameTest::open_admin_opens_the_browser_with_the_code()
 
     server->route("POST", path, {200, R"({"code": "c0de42"})"});
     Game::instance().open_admin();
-    QTRY_COMPARE(opened.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, NET_WAIT_MS);
     QCOMPARE(opened[0].toString(), server->origin() + QStringLiteral("/admin/#code=c0de42"));
     QCOMPARE(server->requests[0].body, QByteArray("{}"));
 
     // Whatever the code holds stays inside the fragment.
     server->route("POST", path, {200, R"({"code": "a b/../#x?y"})"});
     Game::instance().open_admin();
-    QTRY_COMPARE(opened.size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 2, NET_WAIT_MS);
     QCOMPARE(opened[1].path(), QStringLiteral("/admin/"));
     QVERIFY(!opened[1].hasQuery());
     QCOMPARE(opened[1].fragment(QUrl::FullyDecoded), QStringLiteral("code=a b/../#x?y"));
 
     server->route("POST", path, {403, R"({"message": "Kein Zugriff"})"});
     Game::instance().open_admin();
-    QTRY_COMPARE(toasts.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(toasts.count(), 1, NET_WAIT_MS);
     QCOMPARE(toasts[0][0].toString(), QStringLiteral("Kein Zugriff"));
     QCOMPARE(toasts[0][1].toString(), QStringLiteral("error"));
 
     server->route("POST", path, {200, R"({"code": null})"});
     Game::instance().open_admin();
-    QTRY_COMPARE(toasts.count(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(toasts.count(), 2, NET_WAIT_MS);
     QCOMPARE(toasts[1][1].toString(), QStringLiteral("error"));
     QCOMPARE(opened.size(), 2);
 }

@@ -125,25 +125,34 @@ private slots:
         QTest::addColumn<QByteArray>("players");
         QTest::addColumn<QString>("view");
         QTest::addColumn<QString>("planet_path");
+        QTest::addColumn<qint64>("planet");
         QTest::newRow("only ended") << QByteArray(R"([{"universeStatus":"ended","homePlanetId":5}])")
-                                    << "universes" << "";
-        QTest::newRow("none") << QByteArray("[]") << "universes" << "";
-        QTest::newRow("players not an array") << QByteArray(R"("x")") << "universes" << "";
+                                    << "universes" << "" << qint64(0);
+        QTest::newRow("none") << QByteArray("[]") << "universes" << "" << qint64(0);
+        QTest::newRow("players not an array") << QByteArray(R"("x")") << "universes" << "" << qint64(0);
         QTest::newRow("null home skipped, first usable wins")
             << QByteArray(R"([{"universeStatus":"running","homePlanetId":null},
                               {"universeStatus":"ended","homePlanetId":3},
                               {"universeStatus":"running","homePlanetId":7},
                               {"universeStatus":"running","homePlanetId":9}])")
-            << "shell" << "/api/planets/7";
+            << "shell" << "/api/planets/7" << qint64(7);
+        // An id beyond 32 bits must not wrap round to another planet (here: 7).
+        QTest::newRow("id beyond 32 bits")
+            << QByteArray(R"([{"universeStatus":"running","homePlanetId":4294967303}])")
+            << "shell" << "/api/planets/4294967303" << qint64(4294967303);
     }
     void routing()
     {
         QFETCH(QByteArray, players);
         QFETCH(QString, view);
         QFETCH(QString, planet_path);
+        QFETCH(qint64, planet);
         Api::instance().save_token("tok");
         server->route("GET", "/api/me", {200, me(players, true)});
         server->route("GET", "/api/planets/7", {200, PLANET_7});
+        if (!planet_path.isEmpty())
+            server->route("GET", planet_path,
+                          {200, QByteArray(PLANET_7).replace(R"("id":7)", R"("id":)" + QByteArray::number(planet))});
         server->route("GET", "/api/universes", {200, R"({"universes":[]})"});
         root->begin();
         QCOMPARE(root->current_name(), QString("loading"));
@@ -153,8 +162,26 @@ private slots:
         if (!planet_path.isEmpty()) {
             QCOMPARE(server->count("GET", planet_path), 1);
             QCOMPARE(server->count("GET", "/api/planets/9"), 0);
-            QCOMPARE(Game::instance().planet_id, 7);
+            QCOMPARE(Game::instance().planet_id, planet);
         }
+    }
+
+    void replaced_view_fades_out_and_goes()
+    {
+        Api::instance().save_token("tok");
+        server->route("GET", "/api/me", {200, me("[]")});
+        server->route("GET", "/api/universes", {200, R"({"universes":[]})"});
+        root->begin();
+        QTRY_COMPARE(root->current_name(), QString("universes"));
+        QCOMPARE(root->findChildren<LoadingView*>().size(), 1);
+        frames(5); // 0.1 s: still fading
+        QVERIFY(root->findChildren<LoadingView*>().first()->isVisible());
+        frames(6);
+        // Faded out: hidden at once, not shown opaque until it is deleted.
+        QVERIFY(!root->findChildren<LoadingView*>().first()->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(root->findChildren<LoadingView*>().size(), 0);
+        QVERIFY(root->current()->isVisible());
     }
 
     void failing_me_offers_a_retry()

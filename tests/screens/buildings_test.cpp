@@ -185,21 +185,23 @@ private slots:
 
     void queue_lists_every_job_with_a_counting_row()
     {
-        Json state = planet_state(2);
+        Json state = planet_state(3);
         state["buildQueue"][1]["building"] = "shipyard";
+        state["buildQueue"][2]["building"] = "%1"; // a type the table lacks, holding a placeholder
         show_with(state);
         QCOMPARE(subtitle_of(screen),
-                 QStringLiteral("Bauliste 2/5 · Kommandozentrale Stufe 6 verkürzt die Bauzeit"));
+                 QStringLiteral("Bauliste 3/5 · Kommandozentrale Stufe 6 verkürzt die Bauzeit"));
         QWidget* panel = screen->findChild<QWidget*>("queue_panel");
         QVERIFY(panel);
         QVERIFY(panel->findChild<QWidget*>("cancel_button"));
-        QCOMPARE(screen->progress_refs.size(), size_t(2));
+        QCOMPARE(screen->progress_refs.size(), size_t(3));
         QStringList rows;
         for (const Cards::Progress& row : screen->progress_refs) {
             QVERIFY(panel->isAncestorOf(row->root));
             rows << row->root->findChild<QLabel*>()->text();
         }
-        QCOMPARE(rows, QStringList({tr_key("B_oreMine") + " » Stufe 4", tr_key("B_shipyard") + " » Stufe 5"}));
+        QCOMPARE(rows, QStringList({tr_key("B_oreMine") + " » Stufe 4", tr_key("B_shipyard") + " » Stufe 5",
+                                    "B_%1 » Stufe 6"}));
 
         // The first job runs (30 s left), the second waits for its start.
         QCOMPARE(screen->progress_refs[0]->remain->text(), Ui::format_duration(30));
@@ -331,13 +333,14 @@ private slots:
         Json state = planet_state();
         record_of(state, "fusionReactor")["missing"] = {
             {{"kind", "research"}, {"type", "energyTech"}, {"level", 3}},
-            {{"kind", "building"}, {"type", "solarPlant"}, {"level", 5}}};
+            {{"kind", "building"}, {"type", "solarPlant"}, {"level", 5}},
+            {{"kind", "building"}, {"type", "%1"}, {"level", 2}}}; // a placeholder stays text
         show_with(state);
         QWidget* card = card_of(screen, "fusionReactor");
         QVERIFY(card);
         QVERIFY(!card->findChild<QAbstractButton*>("card_button"));
         QCOMPARE(card->findChild<QLabel*>("card_requirements")->text(),
-                 "Benötigt: " + tr_key("R_energyTech") + " 3, " + tr_key("B_solarPlant") + " 5");
+                 "Benötigt: " + tr_key("R_energyTech") + " 3, " + tr_key("B_solarPlant") + " 5, B_%1 2");
         QVERIFY(std::none_of(screen->cost_refs.begin(), screen->cost_refs.end(), [](const Cards::Card& c) {
             return json::str(c->item, "type") == "fusionReactor";
         }));

@@ -118,13 +118,16 @@ private slots:
     void rebuild_keeps_or_clamps_the_scroll_position_data()
     {
         QTest::addColumn<int>("rows_after");
+        QTest::addColumn<int>("rebuilds"); // before the next frame
         QTest::addColumn<bool>("kept");
-        QTest::newRow("same content") << 60 << true;
-        QTest::newRow("shorter content") << 12 << false;
+        QTest::newRow("same content") << 60 << 1 << true;
+        QTest::newRow("shorter content") << 12 << 1 << false;
+        QTest::newRow("rebuilt twice in one frame") << 60 << 2 << true;
     }
     void rebuild_keeps_or_clamps_the_scroll_position()
     {
         QFETCH(int, rows_after);
+        QFETCH(int, rebuilds);
         QFETCH(bool, kept);
         apply_state();
         int rows = 60;
@@ -144,12 +147,14 @@ private slots:
         bar->setValue(1500);
 
         rows = rows_after;
-        screen.rebuild();
-        // A layout pass before the new rows are shown squeezes the column and
-        // the bar with it; the next frame puts the position back.
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        QVERIFY(bar->value() < 1500);
+        for (int r = 0; r < rebuilds; ++r) {
+            screen.rebuild();
+            // A layout pass before the new rows are shown squeezes the column
+            // and the bar with it; the next frame puts the position back.
+            for (int i = 0; i < 5; ++i)
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QVERIFY(bar->value() < 1500);
+        }
         frames(0.05);
         if (kept) {
             QCOMPARE(bar->value(), 1500);

@@ -157,18 +157,23 @@ private slots:
     void header_shows_planet_and_count_data()
     {
         QTest::addColumn<int>("planets");
+        QTest::addColumn<QString>("coords");
         QTest::addColumn<QString>("sub");
-        QTest::newRow("one planet") << 1 << QStringLiteral("[1:1:1] · -20 °C");
-        QTest::newRow("three planets") << 3 << QStringLiteral("[1:1:1] · -20 °C  · 3 Planeten");
+        QTest::newRow("one planet") << 1 << "1:1:1" << QStringLiteral("[1:1:1] · -20 °C");
+        QTest::newRow("three planets") << 3 << "1:1:1" << QStringLiteral("[1:1:1] · -20 °C  · 3 Planeten");
+        QTest::newRow("placeholders in the coordinates")
+            << 3 << "%2:%3" << QStringLiteral("[%2:%3] · -20 °C  · 3 Planeten");
     }
     void header_shows_planet_and_count()
     {
         QFETCH(int, planets);
+        QFETCH(QString, coords);
         QFETCH(QString, sub);
         Json list = Json::array();
         for (int i = 0; i < planets; ++i)
             list.push_back({{"id", 7 + i}, {"name", "P"}, {"coords", "1:1:1"}});
-        make_shell(state_with({{"planet", {{"temperature", -20}}}, {"planets", list}}));
+        make_shell(state_with(
+            {{"planet", {{"temperature", -20}, {"coords", coords.toStdString()}}}, {"planets", list}}));
         QCOMPARE(text_of("planet_name"), QStringLiteral("Neuland"));
         QCOMPARE(text_of("planet_sub"), sub);
     }

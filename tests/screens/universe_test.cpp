@@ -264,6 +264,28 @@ private slots:
         QTRY_COMPARE(error_line(), QString("Dieses Universum ist nur auf Einladung offen."));
     }
 
+    void entries_sharing_an_id_are_all_enabled_again_after_the_answer()
+    {
+        server->route("GET", "/api/universes", {200, universes(R"([
+            {"name":"Ohne Nummer A","speed":1,"playerCount":1,"joined":false},
+            {"name":"Ohne Nummer B","speed":1,"playerCount":1,"joined":false}])")});
+        server->route("GET", "/api/seasons", {200, seasons("[]")});
+        ScriptedServer::Reply refused{404, R"({"message":"Unbekanntes Universum."})"};
+        refused.hold = true;
+        server->route("POST", "/api/universes/0/join", refused);
+        open_loaded();
+        const QList<QAbstractButton*> buttons = panel(0)->parentWidget()->findChildren<QAbstractButton*>("go");
+        QCOMPARE(buttons.size(), 2);
+        QTest::mouseClick(buttons[0], Qt::LeftButton);
+        QVERIFY(!buttons[0]->isEnabled());
+        QVERIFY(!buttons[1]->isEnabled());
+        QTRY_COMPARE(server->held(), 1);
+        server->release(0);
+        QTRY_COMPARE(error_line(), QString("Unbekanntes Universum."));
+        QVERIFY(buttons[0]->isEnabled());
+        QVERIFY(buttons[1]->isEnabled());
+    }
+
     void podiums_data()
     {
         QTest::addColumn<QByteArray>("list");

@@ -107,6 +107,21 @@ private slots:
         QCOMPARE(alive, 3);
     }
 
+    void toast_column_keeps_its_place_and_gap_in_units()
+    {
+        Overlay& overlay = Overlay::instance();
+        overlay.toast(QStringLiteral("eins"));
+        overlay.toast(QStringLiteral("zwei"));
+        Ui::scale = 2.0;  // the window was resized after the column was built
+        overlay.set_insets(10, 30);
+        QWidget* column = overlay.root()->findChild<QWidget*>(QStringLiteral("toast_column"));
+        column->layout()->activate();
+        QCOMPARE(column->geometry().topLeft(), QPoint((10 + 20) * 2, 60 * 2));
+        QCOMPARE(column->width(), 600 - (10 + 20 + 30 + 20) * 2);
+        const QList<QWidget*> shown = overlay.toasts();
+        QCOMPARE(shown[1]->y() - (shown[0]->y() + shown[0]->height()), 8 * 2);
+    }
+
     void empty_toast_adds_nothing()
     {
         Overlay::instance().toast(QString(), QStringLiteral("error"));
