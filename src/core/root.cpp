@@ -219,6 +219,11 @@ void Root::_fade(QWidget* w, double from, double to, double seconds, std::functi
 {
     // A new fade replaces one still running on the same widget (its effect goes with it).
     std::erase_if(_fades, [w](const Fade& f) { return f.widget == w; });
+    // Opacity effects do not nest: a view's own fades (the shell's screen
+    // transition) end at once while the whole view fades.
+    for (QWidget* inner : w->findChildren<QWidget*>())
+        if (inner->graphicsEffect())
+            inner->setGraphicsEffect(nullptr);
     auto* effect = new QGraphicsOpacityEffect(w);
     effect->setOpacity(from);
     w->setGraphicsEffect(effect);

@@ -124,5 +124,6 @@ private:
 
     // The running screen transition.
     double _transition = -1.0; // seconds since it began; < 0 when none
-    QGraphicsOpacityEffect* _fade = nullptr;
+    // The root may take the effect away when it fades the whole shell.
+    QPointer<QGraphicsOpacityEffect> _fade;
 };
