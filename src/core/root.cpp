@@ -123,9 +123,11 @@ void Root::_route()
     _loading(QStringLiteral("Verbinde mit dem Quelvarn …"));
     Api::instance().api_get(QStringLiteral("/api/me"), this, [this](const ApiResult& r) {
         if (!r.ok) {
-            if (r.status == 401)
-                _show_login();
-            else
+            if (r.status == 401) {
+                // A refused token has already brought the login view.
+                if (current_name() != QLatin1String("login"))
+                    _show_login();
+            } else
                 _loading(r.message, [this] { _route(); });
             return;
         }
@@ -187,7 +189,8 @@ void Root::_logout()
     Api::instance().api_post(QStringLiteral("/api/auth/logout"), body, this, [this](const ApiResult&) {
         Game::instance().push_token.clear();
         Api::instance().clear_session();
-        _show_login();
+        if (current_name() != QLatin1String("login"))
+            _show_login();
     });
 }
 

@@ -212,9 +212,15 @@ private slots:
     {
         Api::instance().save_token("tok");
         server->route("GET", "/api/me", {401, R"({"message":"Sitzung abgelaufen"})"});
+        // The view the expiry brings stays; the refused request does not build a second one.
+        QPointer<TopView> first_login;
+        connect(&Api::instance(), &Api::session_expired, this, [&] { first_login = root->current(); },
+                Qt::SingleShotConnection);
         root->begin();
         QTRY_COMPARE(root->current_name(), QString("login"));
         QCOMPARE(Api::instance().token, QString());
+        QVERIFY(first_login);
+        QCOMPARE(root->current(), first_login.data());
     }
 
     void planet_that_cannot_be_loaded_offers_a_retry()
