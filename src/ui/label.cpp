@@ -58,17 +58,18 @@ const Label::Laid& Label::_laid(int width) const
     const QString t = text();
     const QFont f = font();
     const Qt::Alignment a = alignment();
-    for (const Laid& l : _cache)
-        if (l.width == width && l.align == a && l.text == t && l.font == f)
-            return l;
-    Laid& l = _cache[_next];
-    _next = (_next + 1) % 2;
-    l.text = t;
-    l.font = f;
-    l.width = width;
-    l.align = a;
-    l.layout = std::make_shared<QTextLayout>(t, f);
-    l.height = lay_out(*l.layout, width, a);
+    Laid& l = _cache;
+    if (!l.layout || l.align != a || l.text != t || l.font != f) {
+        l.text = t;
+        l.font = f;
+        l.align = a;
+        l.layout = std::make_shared<QTextLayout>(t, f);
+        l.width = -1;
+    }
+    if (l.width != width) {
+        l.width = width;
+        l.height = lay_out(*l.layout, width, a);
+    }
     return l;
 }
 

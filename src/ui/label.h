@@ -28,20 +28,20 @@ protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
-    // The wrapped text laid out at one width. Layout passes ask for the
-    // height again and again, and every repaint needs the lines: shaping
-    // the text each time was a large part of a screen's cost.
+    // The wrapped text, shaped once and broken into lines at the width last
+    // asked for. Layout passes ask for heights at several widths and every
+    // repaint needs the lines: shaping the text each time was a large part
+    // of a screen's cost, breaking lines again is cheap.
     struct Laid {
         QString text;
         QFont font;
-        int width = -1;
         Qt::Alignment align;
         std::shared_ptr<QTextLayout> layout;
+        int width = -1;
         double height = 0.0;
     };
     const Laid& _laid(int width) const;
-    mutable Laid _cache[2];
-    mutable int _next = 0;
+    mutable Laid _cache;
 };
 
 } // namespace Ui
