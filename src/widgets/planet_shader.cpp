@@ -32,9 +32,10 @@ constexpr int MAX_TEXTURE_WIDTH = 1024;
 constexpr size_t SURFACE_CACHE_BYTES = 48u << 20;
 constexpr size_t DISC_CACHE_BYTES = 24u << 20;
 // Fixed-point longitude: 8 fractional bits; the rotation moves in steps of
-// an eighth of a texel, so a slow planet is not repainted every frame.
+// half a texel (about half a pixel at the disc's middle): finer steps do not
+// show, and every step repaints the planet and whatever lies under it.
 constexpr int LON_BITS = 8;
-constexpr int SHIFT_STEP = 1 << (LON_BITS - 3);
+constexpr int SHIFT_STEP = 1 << (LON_BITS - 1);
 
 struct Vec3 {
     double x = 0, y = 0, z = 0;
