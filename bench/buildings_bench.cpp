@@ -48,9 +48,7 @@ struct Setup {
     explicit Setup(bool landscape)
     {
         size = landscape ? QSize(1600, 900) : QSize(720, 1280);
-        Ui::wide = LayoutSteps::is_landscape(size.width(), size.height());
-        Ui::scale = LayoutSteps::scale_for(size.width(), size.height());
-        Ui::content_width = LayoutSteps::compute(size.width() / Ui::scale, Ui::wide).content_width;
+        LayoutSteps::apply_to_ui(size.width(), size.height());
         Ui::make_theme();
         screen.setAttribute(Qt::WA_DontShowOnScreen, true);
         screen.resize(size);
@@ -161,9 +159,7 @@ void BM_idle_shell(benchmark::State& state, double seconds)
     Game::instance()._apply(s);
 
     const QSize size(720, 1280);
-    Ui::wide = false;
-    Ui::scale = LayoutSteps::scale_for(size.width(), size.height());
-    Ui::content_width = LayoutSteps::compute(size.width() / Ui::scale, false).content_width;
+    LayoutSteps::apply_to_ui(size.width(), size.height());
     Ui::make_theme();
     Shell shell(ScreenTable{{QStringLiteral("buildings"), Screens::make<Buildings>}});
     shell.resize(size);

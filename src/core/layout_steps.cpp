@@ -1,5 +1,7 @@
 #include "core/layout_steps.h"
 
+#include "ui/ui.h"
+
 #include <algorithm>
 
 bool LayoutSteps::is_landscape(double width_px, double height_px)
@@ -22,4 +24,14 @@ LayoutSteps LayoutSteps::compute(double width, bool landscape)
     s.content_width = width - 2.0 * s.pad - 28.0;
     s.sheet_pad = std::max(0.0, (width - (landscape ? MAX_SHEET_WIDE : MAX_COLUMN)) / 2.0);
     return s;
+}
+
+LayoutSteps LayoutSteps::apply_to_ui(double width_px, double height_px)
+{
+    const bool landscape = is_landscape(width_px, height_px);
+    Ui::scale = scale_for(width_px, height_px);
+    Ui::wide = landscape;
+    const LayoutSteps steps = compute(width_px / Ui::scale, landscape);
+    Ui::content_width = steps.content_width;
+    return steps;
 }

@@ -22,4 +22,7 @@ struct LayoutSteps {
     static double scale_for(double width_px, double height_px);
     // The steps for a root `width` units wide.
     static LayoutSteps compute(double width, bool landscape);
+    // What the root does for a window of that size: sets Ui's scale, wide
+    // flag and content width, and returns the steps.
+    static LayoutSteps apply_to_ui(double width_px, double height_px);
 };

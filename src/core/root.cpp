@@ -82,17 +82,13 @@ void Root::_on_resized()
     const double h_px = height();
     if (w_px <= 0 || h_px <= 0)
         return;
-    const bool landscape = LayoutSteps::is_landscape(w_px, h_px);
-    const double scale = LayoutSteps::scale_for(w_px, h_px);
-    const double width_units = w_px / scale;
+    const LayoutSteps steps = LayoutSteps::apply_to_ui(w_px, h_px);
+    const double scale = Ui::scale;
 
     if (_background) {
         _background->setGeometry(rect());
-        _background->set_param(QStringLiteral("resolution"), QSizeF(width_units, h_px / scale));
+        _background->set_param(QStringLiteral("resolution"), QSizeF(w_px / scale, h_px / scale));
     }
-    Ui::scale = scale;
-    Ui::wide = landscape;
-    const LayoutSteps steps = LayoutSteps::compute(width_units, landscape);
     if (_holder) {
         const int pad = int(std::round(steps.pad * scale));
         _holder->setGeometry(pad, 0, std::max(0, int(w_px) - 2 * pad), int(h_px));
@@ -100,7 +96,6 @@ void Root::_on_resized()
             if (auto* view = qobject_cast<QWidget*>(child))
                 view->setGeometry(_holder->rect());
     }
-    Ui::content_width = steps.content_width;
     Overlay::instance().set_insets(steps.sheet_pad, steps.sheet_pad);
 
     const bool rescaled = _last_scale > 0 && std::abs(_last_scale - scale) > 1e-6;

@@ -4,6 +4,7 @@
 // the full fixture state with the parts each page is about changed. Portrait
 // pages also come as one tall "_all" picture of the whole column.
 
+#include "layout_scope.h"
 #include "shots.h"
 
 #include "core/api.h"
@@ -76,20 +77,14 @@ void queue_job(Json& s, const char* building, int64_t level, double seconds)
 // The shell's content area for a window of `size` pixels: the column the
 // root would give, at its scale, with the shell's side and top margins.
 struct BuildingsStage {
+    LayoutScope layout;
     std::unique_ptr<QWidget> host;
     Buildings* screen = nullptr;
-    double was_scale = Ui::scale;
-    bool was_wide = Ui::wide;
-    double was_width = Ui::content_width;
 
     explicit BuildingsStage(QSize size)
+        : layout(size)
     {
-        const bool landscape = LayoutSteps::is_landscape(size.width(), size.height());
-        Ui::scale = LayoutSteps::scale_for(size.width(), size.height());
-        Ui::wide = landscape;
-        const LayoutSteps steps = LayoutSteps::compute(size.width() / Ui::scale, landscape);
-        Ui::content_width = steps.content_width;
-        Ui::make_theme();
+        const LayoutSteps& steps = layout.steps();
         host = std::make_unique<QWidget>();
         auto* row = new QHBoxLayout(host.get());
         const int pad = Ui::px(steps.pad + 14);
@@ -101,10 +96,6 @@ struct BuildingsStage {
     {
         host.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Ui::scale = was_scale;
-        Ui::wide = was_wide;
-        Ui::content_width = was_width;
-        Ui::make_theme();
     }
 };
 

@@ -3,6 +3,7 @@
 // universes, podiums, the admin button and an empty list. The views talk to
 // a scripted server that answers with canned records.
 
+#include "layout_scope.h"
 #include "shots.h"
 
 #include "core/api.h"
@@ -43,19 +44,13 @@ const QByteArray SEASONS = R"({"serverTime":"2027-01-15T08:00:00Z","seasons":[
 // The root's column for a window of `size` pixels: the view sits in the holder
 // inset by the column margin, at the scale the root would use.
 struct Stage {
+    LayoutScope layout;
     std::unique_ptr<QWidget> host;
-    double was_scale = Ui::scale;
-    bool was_wide = Ui::wide;
-    double was_width = Ui::content_width;
 
     explicit Stage(QSize size)
+        : layout(size)
     {
-        const bool landscape = LayoutSteps::is_landscape(size.width(), size.height());
-        Ui::scale = LayoutSteps::scale_for(size.width(), size.height());
-        Ui::wide = landscape;
-        const LayoutSteps steps = LayoutSteps::compute(size.width() / Ui::scale, landscape);
-        Ui::content_width = steps.content_width;
-        Ui::make_theme();
+        const LayoutSteps& steps = layout.steps();
         host = std::make_unique<QWidget>();
         auto* row = new QHBoxLayout(host.get());
         const int pad = Ui::px(steps.pad);
@@ -65,10 +60,6 @@ struct Stage {
     {
         host.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Ui::scale = was_scale;
-        Ui::wide = was_wide;
-        Ui::content_width = was_width;
-        Ui::make_theme();
     }
     template <class View>
     View* place(View* view)

@@ -3,6 +3,7 @@
 // season-end sheet; and the item cards and rows inside the shell. Each in portrait and landscape, from the full fixture
 // (nine planets, an attack on the way, unread mail).
 
+#include "layout_scope.h"
 #include "shots.h"
 
 #include "core/api.h"
@@ -100,17 +101,14 @@ protected:
 // A window laid out the way the root lays itself out at `size`, with the
 // shell in its column and the overlay above it.
 struct Stage {
+    LayoutScope layout;
     std::unique_ptr<QWidget> host;
     Shell* shell = nullptr;
-    double was_scale = Ui::scale;
 
     Stage(QSize size, const Json& state, ScreenTable screens = Screens::SCREENS())
+        : layout(size)
     {
-        const bool landscape = LayoutSteps::is_landscape(size.width(), size.height());
-        Ui::scale = LayoutSteps::scale_for(size.width(), size.height());
-        Ui::wide = landscape;
-        const LayoutSteps steps = LayoutSteps::compute(size.width() / Ui::scale, landscape);
-        Ui::content_width = steps.content_width;
+        const LayoutSteps& steps = layout.steps();
 
         Api::instance().set_local_clock([] { return FIXTURE_NOW; });
         Game::instance().reset();
@@ -140,9 +138,6 @@ struct Stage {
         host.reset();
         Game::instance().reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Ui::wide = false;
-        Ui::scale = was_scale;
-        Ui::content_width = 720.0;
     }
 };
 
