@@ -17,9 +17,9 @@
 #include "core/game.h"
 #include "core/layout_steps.h"
 #include "core/planet_state.h"
-#include "screens/buildings.h"
-#include "screens/screen_table.h"
-#include "screens/shell.h"
+#include "screens/economy/buildings.h"
+#include "screens/shell/screen_table.h"
+#include "screens/shell/shell.h"
 #include "ui/ui.h"
 #include "bench_support.h"
 

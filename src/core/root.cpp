@@ -7,9 +7,9 @@
 #include "core/loading_view.h"
 #include "core/overlay.h"
 #include "core/top_view.h"
-#include "screens/login.h"
-#include "screens/shell.h"
-#include "screens/universe.h"
+#include "screens/entry/login.h"
+#include "screens/shell/shell.h"
+#include "screens/entry/universe.h"
 #include "ui/ui.h"
 #include "widgets/starfield.h"
 

@@ -6,7 +6,7 @@
 #include "core/overlay.h"
 #include "core/root.h"
 #include "scripted_server.h"
-#include "screens/shell.h"
+#include "screens/shell/shell.h"
 #include "test_env.h"
 #include "ui/ui.h"
 

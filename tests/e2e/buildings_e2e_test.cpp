@@ -10,9 +10,9 @@
 #include "core/top_view.h"
 #include "core/tr.h"
 #include "game_server.h"
-#include "screens/buildings.h"
-#include "screens/nav_tab.h"
-#include "screens/shell.h"
+#include "screens/economy/buildings.h"
+#include "screens/shell/nav_tab.h"
+#include "screens/shell/shell.h"
 #include "test_env.h"
 #include "ui/progress_bar.h"
 

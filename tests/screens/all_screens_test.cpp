@@ -8,8 +8,8 @@
 #include "core/overlay.h"
 #include "core/planet_state.h"
 #include "screens/screen_base.h"
-#include "screens/screen_table.h"
-#include "screens/shell.h"
+#include "screens/shell/screen_table.h"
+#include "screens/shell/shell.h"
 #include "test_env.h"
 #include "ui/ui.h"
 

@@ -7,7 +7,7 @@
 #include "core/overlay.h"
 #include "core/tr.h"
 #include "scripted_server.h"
-#include "screens/buildings.h"
+#include "screens/economy/buildings.h"
 #include "test_env.h"
 #include "ui/ui.h"
 #include "widgets/cards.h"

@@ -5,7 +5,7 @@
 #include "core/json.h"
 #include "core/tr.h"
 #include "scripted_server.h"
-#include "screens/login.h"
+#include "screens/entry/login.h"
 #include "test_env.h"
 #include "ui/ui.h"
 

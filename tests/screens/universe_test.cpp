@@ -6,7 +6,7 @@
 #include "core/game.h"
 #include "core/json.h"
 #include "scripted_server.h"
-#include "screens/universe.h"
+#include "screens/entry/universe.h"
 #include "test_env.h"
 #include "ui/ui.h"
 

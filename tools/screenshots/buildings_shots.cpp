@@ -10,7 +10,7 @@
 #include "core/api.h"
 #include "core/game.h"
 #include "core/layout_steps.h"
-#include "screens/buildings.h"
+#include "screens/economy/buildings.h"
 #include "ui/ui.h"
 
 #include <QCoreApplication>

@@ -10,8 +10,8 @@
 #include "core/game.h"
 #include "core/layout_steps.h"
 #include "scripted_server.h"
-#include "screens/login.h"
-#include "screens/universe.h"
+#include "screens/entry/login.h"
+#include "screens/entry/universe.h"
 #include "ui/ui.h"
 
 #include <QAbstractButton>

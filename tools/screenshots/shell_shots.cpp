@@ -14,7 +14,7 @@
 #include "core/planet_state.h"
 #include "core/tr.h"
 #include "screens/screen_base.h"
-#include "screens/shell.h"
+#include "screens/shell/shell.h"
 #include "ui/ui.h"
 #include "widgets/cards.h"
 

@@ -1,8 +1,8 @@
-#include "screens/login.h"
+#include "screens/entry/login.h"
 
 #include "core/api.h"
 #include "core/tr.h"
-#include "screens/glow_title.h"
+#include "screens/entry/glow_title.h"
 #include "ui/ui.h"
 #include "widgets/planet_view.h"
 #include "widgets/touch_scroll.h"

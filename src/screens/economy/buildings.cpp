@@ -1,4 +1,4 @@
-#include "screens/buildings.h"
+#include "screens/economy/buildings.h"
 
 #include "core/game.h"
 #include "core/overlay.h"

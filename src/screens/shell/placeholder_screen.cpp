@@ -1,4 +1,4 @@
-#include "screens/placeholder_screen.h"
+#include "screens/shell/placeholder_screen.h"
 
 #include "core/game.h"
 #include "core/planet_state.h"

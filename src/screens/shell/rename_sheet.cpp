@@ -1,4 +1,4 @@
-#include "screens/rename_sheet.h"
+#include "screens/shell/rename_sheet.h"
 
 #include "core/game.h"
 #include "core/overlay.h"

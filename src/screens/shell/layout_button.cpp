@@ -1,4 +1,4 @@
-#include "screens/layout_button.h"
+#include "screens/shell/layout_button.h"
 
 #include "ui/ui.h"
 

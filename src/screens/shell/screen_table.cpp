@@ -1,6 +1,6 @@
-#include "screens/screen_table.h"
+#include "screens/shell/screen_table.h"
 
-#include "screens/buildings.h"
+#include "screens/economy/buildings.h"
 #include "screens/screen_base.h"
 
 namespace Screens {

@@ -1,9 +1,9 @@
-#include "screens/season_end_sheet.h"
+#include "screens/shell/season_end_sheet.h"
 
 #include "core/game.h"
 #include "core/overlay.h"
 #include "core/planet_state.h"
-#include "screens/shell.h"
+#include "screens/shell/shell.h"
 #include "ui/ui.h"
 
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "screens/glow_title.h"
+#include "screens/entry/glow_title.h"
 
 #include "ui/ui.h"
 

@@ -1,4 +1,4 @@
-#include "screens/resource_chip.h"
+#include "screens/shell/resource_chip.h"
 
 #include "core/overlay.h"
 #include "ui/ui.h"

@@ -1,4 +1,4 @@
-#include "screens/nav_tab.h"
+#include "screens/shell/nav_tab.h"
 
 #include "ui/ui.h"
 

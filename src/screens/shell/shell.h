@@ -9,7 +9,7 @@
 #include "core/json.h"
 #include "core/top_view.h"
 #include "screens/screen_base.h"
-#include "screens/screen_table.h"
+#include "screens/shell/screen_table.h"
 
 #include <QPointer>
 

@@ -1,4 +1,4 @@
-#include "screens/universe.h"
+#include "screens/entry/universe.h"
 
 #include "core/api.h"
 #include "core/game.h"

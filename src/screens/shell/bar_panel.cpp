@@ -1,4 +1,4 @@
-#include "screens/bar_panel.h"
+#include "screens/shell/bar_panel.h"
 
 #include "ui/ui.h"
 
