@@ -293,12 +293,14 @@ void Api::_request(Method method, const QString& path, const Json* body, QObject
 void Api::start_live()
 {
     _live_wanted = true;
+    FrameClock::instance().want_frames(this, true);
     _connect_ws();
 }
 
 void Api::stop_live()
 {
     _live_wanted = false;
+    FrameClock::instance().want_frames(this, false);
     _reconnect_at = -1.0;
     _inbox.clear();
     if (_ws) {

@@ -27,7 +27,8 @@ Game& Game::instance()
 
 Game::Game()
 {
-    connect(&FrameClock::instance(), &FrameClock::frame, this, &Game::_on_frame);
+    connect(&_refresh_timer, &Ticker::tick, this, &Game::refresh);
+    connect(&_due_timer, &Ticker::tick, this, &Game::_check_due);
     connect(&Api::instance(), &Api::live_event, this, &Game::_on_live);
 }
 
@@ -38,8 +39,10 @@ void Game::_clear(int64_t id)
     planet_id = id;
     state = Json::object();
     _fetched_at = 0.0;
-    _since_refresh = 0.0;
-    _due_check = 0.0;
+    _applied_at = 0.0;
+    _due_at = 0.0;
+    _refresh_timer.stop();
+    _due_timer.stop();
     _refreshing = false;
     _pending_refresh = false;
     _waiting_pending.clear();
@@ -157,7 +160,12 @@ void Game::_apply(Json record)
     const double stamp = PlanetState::server_time(state).at;
     // Without a readable server time, counting forward from 0 would fill every store.
     _fetched_at = stamp > 0.0 ? stamp : Api::instance().server_now();
-    _since_refresh = 0.0;
+    _applied_at = FrameClock::instance().monotonic();
+    _due_at = next_due();
+    // The timed refresh counts from the last state, however it came.
+    _refresh_timer.start();
+    if (!_due_timer.active())
+        _due_timer.start();
     emit changed();
 }
 
@@ -318,22 +326,13 @@ void Game::_on_push_token(const QString& token)
     Api::instance().api_post(QStringLiteral("/api/push/register"), body, nullptr, {});
 }
 
-void Game::_on_frame(double dt)
+void Game::_check_due()
 {
-    if (!has_state() || !std::isfinite(dt) || dt <= 0.0)
+    if (!has_state())
         return;
-    _since_refresh += dt;
-    _due_check += dt;
-    if (_since_refresh >= REFRESH_SECONDS) {
-        _since_refresh = 0.0;
+    const bool settled = FrameClock::instance().monotonic() - _applied_at > 2.0;
+    if (_due_at > 0.0 && _due_at <= Api::instance().server_now() - 1.0 && settled)
         refresh();
-    }
-    if (_due_check >= 1.0) {
-        _due_check = 0.0;
-        const double due = next_due();
-        if (due > 0.0 && due <= Api::instance().server_now() - 1.0 && _since_refresh > 2.0)
-            refresh();
-    }
 }
 
 void Game::_on_live(const Json& message)

@@ -7,6 +7,7 @@
 #include "core/api.h"
 #include "core/json.h"
 #include "core/planet_state.h"
+#include "core/ticker.h"
 
 #include <QObject>
 #include <QPointer>
@@ -94,17 +95,23 @@ private:
     Game();
     // Empties the state and forgets requests in flight; the game goes on at `id` (0: none).
     void _clear(int64_t id);
-    void _on_frame(double dt);
+    void _check_due();
     void _on_live(const Json& message);
     void _on_push_token(const QString& token);
     void _request_refresh(std::vector<std::function<void()>> waiters);
     static void _finish(std::vector<std::function<void()>>& waiters);
 
     double _fetched_at = 0.0;
-    double _since_refresh = 0.0;
+    // On FrameClock's monotonic time, so both timers keep real time with
+    // or without frames.
+    double _applied_at = 0.0;
+    // next_due of the held state, read once per state: the check runs every
+    // second and a state may list thousands of fleets.
+    double _due_at = 0.0;
+    Ticker _refresh_timer{REFRESH_SECONDS, this};
+    Ticker _due_timer{1.0, this};
     bool _refreshing = false;
     bool _pending_refresh = false;
-    double _due_check = 0.0;
 
     // Bumped by start, stop and reset: answers of an earlier game are ignored.
     int _epoch = 0;

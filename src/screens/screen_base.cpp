@@ -44,7 +44,12 @@ void ScreenBase::start()
     if (listen_state)
         connect(&game, &Game::changed, this, &ScreenBase::rebuild);
     connect(&game, &Game::layout_changed, this, &ScreenBase::rebuild);
-    connect(&FrameClock::instance(), &FrameClock::frame, this, &ScreenBase::_on_frame);
+    _fast = new Ticker(FAST_TICK, this);
+    connect(_fast, &Ticker::tick, this, &ScreenBase::_tick_fast);
+    _fast->start();
+    _slow = new Ticker(SLOW_TICK, this);
+    connect(_slow, &Ticker::tick, this, &ScreenBase::_tick_slow);
+    _slow->start();
     rebuild();
 }
 
@@ -80,6 +85,7 @@ void ScreenBase::rebuild()
         if (scroll)
             scroll->verticalScrollBar()->setValue(position);
     });
+    FrameClock::instance().request_frame();
 }
 
 void ScreenBase::_clear_column()
@@ -157,24 +163,20 @@ void ScreenBase::header(const QString& text, const QString& subtitle)
     add(head);
 }
 
-void ScreenBase::_on_frame(double dt)
+void ScreenBase::_tick_fast()
 {
-    _fast += dt;
-    _slow += dt;
-    if (_fast >= FAST_TICK) {
-        _fast = 0.0;
-        // Copies: tick_fast may rebuild and replace the lists.
-        const std::vector<Cards::Progress> rows = progress_refs;
-        for (const Cards::Progress& row : rows)
-            if (row && row->bar)
-                Cards::tick_progress(row);
-        tick_fast();
-    }
-    if (_slow >= SLOW_TICK) {
-        _slow = 0.0;
-        const std::vector<Cards::Card> cards = cost_refs;
-        for (const Cards::Card& card : cards)
-            if (card)
-                Cards::refresh_cost(card, card->cost.value_or(PlanetState::ResourceSet{}), card->block);
-    }
+    // Copies: tick_fast may rebuild and replace the lists.
+    const std::vector<Cards::Progress> rows = progress_refs;
+    for (const Cards::Progress& row : rows)
+        if (row && row->bar)
+            Cards::tick_progress(row);
+    tick_fast();
+}
+
+void ScreenBase::_tick_slow()
+{
+    const std::vector<Cards::Card> cards = cost_refs;
+    for (const Cards::Card& card : cards)
+        if (card)
+            Cards::refresh_cost(card, card->cost.value_or(PlanetState::ResourceSet{}), card->block);
 }

@@ -11,6 +11,7 @@
 // after `setup`; a screen shown without it starts on its first show.
 
 #include "core/json.h"
+#include "core/ticker.h"
 #include "widgets/cards.h"
 
 #include <QMetaObject>
@@ -69,13 +70,14 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void _on_frame(double dt);
+    void _tick_fast();
+    void _tick_slow();
     void _clear_column();
 
     bool _started = false;
-    // Gathered towards the next tick; a rebuild leaves them alone.
-    double _fast = 0.0;
-    double _slow = 0.0;
+    // Started with the screen; a rebuild leaves them alone.
+    Ticker* _fast = nullptr;
+    Ticker* _slow = nullptr;
     QMetaObject::Connection _restore;
     // The position the next frame puts back, while that is still to come.
     std::optional<int> _restore_to;

@@ -86,6 +86,14 @@ Shell::Shell(ScreenTable screens, QWidget* parent) : TopView(parent), _screens(s
     connect(&game, &Game::changed, this, &Shell::_on_changed);
     connect(&game, &Game::open_screen, this, [this](const QString& name, const Json& args) { show_screen(name, args); });
     connect(&FrameClock::instance(), &FrameClock::frame, this, &Shell::_on_frame);
+    _bar_ticker = new Ticker(TICK, this);
+    connect(_bar_ticker, &Ticker::tick, this, [this] {
+        if (!Game::instance().has_state())
+            return;
+        _tick_resources();
+        _write_alert();
+    });
+    _bar_ticker->start();
     // The screen comes before the header: showing it closes every sheet,
     // and the header may open the season-end sheet.
     show_screen(OVERVIEW);
@@ -250,6 +258,7 @@ void Shell::relayout()
     const QString name = _screen_name;
     const Json args = _screen_args;
     _transition = -1.0;
+    FrameClock::instance().want_frames(this, false);
     _fade = nullptr;
     delete _frame;
     _screen = nullptr;
@@ -294,6 +303,7 @@ void Shell::_show(ScreenBase* screen, const QString& name)
     _fade->setOpacity(0.0);
     screen->setGraphicsEffect(_fade);
     _transition = 0.0;
+    FrameClock::instance().want_frames(this, true);
     _place_screen();
     screen->show();
 }
@@ -402,18 +412,12 @@ void Shell::_on_frame(double dt)
         _place_screen();
         if (done) {
             _transition = -1.0;
+            FrameClock::instance().want_frames(this, false);
             _screen->setGraphicsEffect(nullptr); // deletes the effect
             _fade = nullptr;
             _place_screen();
         }
     }
-
-    _tick += dt;
-    if (_tick < TICK || !Game::instance().has_state())
-        return;
-    _tick = 0.0;
-    _tick_resources();
-    _write_alert();
 }
 
 void Shell::_tick_resources()

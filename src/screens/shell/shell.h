@@ -8,6 +8,7 @@
 
 #include "core/json.h"
 #include "core/top_view.h"
+#include "core/ticker.h"
 #include "screens/screen_base.h"
 #include "screens/shell/screen_table.h"
 
@@ -115,7 +116,7 @@ private:
     Ui::Button* _alert_button = nullptr;
     std::map<QString, NavTab*> _tabs;
 
-    double _tick = 0.0;
+    Ticker* _bar_ticker = nullptr;
     bool _ended_shown = false;
     // The last look given to the top-bar planet, so a refresh of the same
     // planet does not recompute its surface.
