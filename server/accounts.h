@@ -3,7 +3,7 @@
 // PBKDF2-SHA256 hashes; session tokens are random and kept only as their
 // SHA-256, so neither can be read back from memory.
 
-#include "outcome.h"
+#include "world/outcome.h"
 
 #include <QByteArray>
 #include <QHash>

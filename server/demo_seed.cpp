@@ -1,6 +1,6 @@
 #include "demo_seed.h"
 
-#include "game_server.h"
+#include "http/game_server.h"
 
 using namespace standin;
 

@@ -3,7 +3,7 @@
 // jobs, two more planets (one with an orbital station), an invitation to the
 // invite-only universe and a governor in a season that is over.
 
-#include "outcome.h"
+#include "world/outcome.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 // quelvarn-server: the stand-in game server on loopback.
 
 #include "demo_seed.h"
-#include "game_server.h"
+#include "http/game_server.h"
 #include "server_options.h"
 
 #include <QCoreApplication>

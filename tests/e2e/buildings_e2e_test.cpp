@@ -9,7 +9,7 @@
 #include "core/root.h"
 #include "core/top_view.h"
 #include "core/tr.h"
-#include "game_server.h"
+#include "http/game_server.h"
 #include "screens/economy/buildings.h"
 #include "screens/shell/nav_tab.h"
 #include "screens/shell/shell.h"

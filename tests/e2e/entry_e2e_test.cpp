@@ -6,7 +6,7 @@
 #include "core/overlay.h"
 #include "core/root.h"
 #include "core/top_view.h"
-#include "game_server.h"
+#include "http/game_server.h"
 #include "test_env.h"
 #include "ui/badge.h"
 

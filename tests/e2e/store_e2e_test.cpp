@@ -9,7 +9,7 @@
 #include "core/planet_state.h"
 #include "core/tr.h"
 
-#include "game_server.h"
+#include "http/game_server.h"
 #include "test_env.h"
 
 #include <QSignalSpy>

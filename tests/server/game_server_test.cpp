@@ -1,6 +1,6 @@
 // The stand-in game server over real HTTP and WebSocket on loopback.
 
-#include "game_server.h"
+#include "http/game_server.h"
 
 #include "core/json.h"
 

@@ -1,9 +1,9 @@
 // The stand-in server's world and rules, without HTTP: production, energy,
 // speed, the order of finished jobs, refunds and the end of a season.
 
-#include "planet_state.h"
-#include "quests.h"
-#include "world.h"
+#include "world/planet_state.h"
+#include "world/quests.h"
+#include "world/world.h"
 
 #include "core/tr.h"
 

@@ -5,8 +5,8 @@
 // live connections.
 
 #include "accounts.h"
-#include "api_routes.h"
-#include "world.h"
+#include "http/api_routes.h"
+#include "world/world.h"
 
 #include <QAbstractHttpServer>
 #include <QStringList>

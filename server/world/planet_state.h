@@ -2,7 +2,7 @@
 // The planet state record: everything the client shows about one planet and
 // the empire around it, made from the world at its current moment.
 
-#include "world.h"
+#include "world/world.h"
 
 #include "core/json.h"
 

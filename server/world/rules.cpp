@@ -1,4 +1,4 @@
-#include "rules.h"
+#include "world/rules.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,8 +2,8 @@
 // The records the world keeps in memory. Times are Unix milliseconds of the
 // server clock.
 
-#include "resources.h"
-#include "rules.h"
+#include "world/resources.h"
+#include "world/rules.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "planet_state.h"
+#include "world/planet_state.h"
 
-#include "quests.h"
 #include "time_text.h"
+#include "world/quests.h"
 
 #include <cmath>
 

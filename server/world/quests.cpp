@@ -1,6 +1,6 @@
-#include "quests.h"
+#include "world/quests.h"
 
-#include "world.h"
+#include "world/world.h"
 
 #include <algorithm>
 

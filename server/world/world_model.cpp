@@ -1,4 +1,4 @@
-#include "world_model.h"
+#include "world/world_model.h"
 
 namespace standin {
 

@@ -3,10 +3,13 @@
 // It runs on the server clock (advance_to) and answers orders with either
 // nothing (done) or a refusal carrying a German message. Rules (costs, times,
 // production) come from Rules; this class keeps the state and the order of
-// events.
+// events. Its member functions are spread by domain: world.cpp (seeding,
+// lookups, the clock, pushes, the chronicle, seasons), economy.cpp (stock,
+// queues, requirements and economy orders), fleets.cpp (incoming fleets) and
+// players.cpp (joining, renaming, vacation, tutorial rewards).
 
-#include "outcome.h"
-#include "world_model.h"
+#include "world/outcome.h"
+#include "world/world_model.h"
 
 #include "core/json.h"
 

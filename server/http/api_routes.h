@@ -1,10 +1,13 @@
 #pragma once
 // The JSON API under /api/: a table of routes, each checking its input and
 // calling the world or the accounts. Knows nothing of sockets; the server
-// hands it a request and sends back what it answers.
+// hands it a request and sends back what it answers. The table and its
+// matching are in api_routes.cpp; each endpoint family adds its routes in its
+// own file (auth_routes.cpp, universe_routes.cpp, planet_routes.cpp,
+// player_routes.cpp, chronicle_routes.cpp, admin_routes.cpp).
 
 #include "accounts.h"
-#include "world.h"
+#include "world/world.h"
 
 #include "core/json.h"
 
@@ -62,7 +65,9 @@ private:
     void _add_auth_routes();
     void _add_universe_routes();
     void _add_planet_routes();
-    void _add_misc_routes();
+    void _add_player_routes();    // vacation and tutorial
+    void _add_chronicle_routes();
+    void _add_admin_routes();
 
     // The answer to an order on a planet: the new planet state or the refusal.
     ApiReply _planet_answer(Planet& p, const Outcome& outcome);

@@ -4,7 +4,7 @@
 // (production, capacity, energy). Everything here is a pure function of its
 // inputs; the world calls it and keeps the state.
 
-#include "resources.h"
+#include "world/resources.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The tutorial missions: what each asks for and what it pays.
 
-#include "resources.h"
+#include "world/resources.h"
 
 #include <QString>
 

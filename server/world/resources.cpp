@@ -1,4 +1,4 @@
-#include "resources.h"
+#include "world/resources.h"
 
 #include <cmath>
 

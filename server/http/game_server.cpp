@@ -1,4 +1,4 @@
-#include "game_server.h"
+#include "http/game_server.h"
 
 #include "time_text.h"
 

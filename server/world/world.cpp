@@ -1,0 +1,343 @@
+#include "world/world.h"
+
+#include "world/world_internal.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace standin {
+
+namespace {
+
+const Resources START_STOCK{800, 500, 100};
+
+} // namespace
+
+World::World(const Config& config)
+    : _config(config), _now(config.start), _rng(config.seed)
+{
+    _seed();
+}
+
+// ---------------------------------------------------------------- seeding
+
+void World::_seed()
+{
+    const Millis t = _config.start;
+    auto add = [&](int id, const char* name, double speed, std::optional<Millis> ends, int sectors, int systems) -> Universe& {
+        Universe& u = _universes[id];
+        u.id = id;
+        u.name = QString::fromUtf8(name);
+        u.speed = speed * _config.speed;
+        u.ends = ends;
+        u.sectors = sectors;
+        u.systems = systems;
+        return u;
+    };
+    Universe& main = add(MAIN_UNIVERSE, "Andromeda", 1.0, t + 60 * DAY, 4, 50);
+    Universe& test = add(TEST_UNIVERSE, "Testgelände", 10.0, std::nullopt, 2, 20);
+    test.is_test = true;
+    Universe& invite = add(INVITE_UNIVERSE, "Nebula Prime", 2.0, t + 30 * DAY, 3, 40);
+    invite.invite_only = true;
+    Universe& orion = add(ENDED_UNIVERSE, "Orion", 1.0, t - 12 * DAY, 4, 50);
+    Universe& lyra = add(OLDER_ENDED_UNIVERSE, "Lyra", 2.0, t - 75 * DAY, 4, 50);
+
+    _seed_universe(main, 9, {});
+    _seed_universe(test, 3, {});
+    _seed_universe(invite, 5, {});
+    _seed_universe(orion, 0, {{1, "Kael Varro", 48210}, {2, "Mira Solen", 39975}, {3, "Taro Vex", 31002}});
+    _seed_universe(lyra, 0, {{1, "Ilsa Nord", 61250}, {2, "Brann Okoye", 52840}, {3, "Yuna Sato", 40117}});
+}
+
+void World::_seed_universe(Universe& u, int governors, std::vector<SeasonPlace> podium)
+{
+    static const char* const NAMES[] = {"Kael Varro", "Mira Solen", "Taro Vex",  "Ilsa Nord",  "Brann Okoye",
+                                        "Yuna Sato",  "Oren Pike",  "Sela Marr", "Dax Holloway", "Nia Quell"};
+    auto roll = [this](int lo, int hi) { return lo + int(_rng() % uint32_t(hi - lo + 1)); };
+
+    if (!podium.empty()) {
+        // A season that is over: its governors are only names on the podium.
+        for (const SeasonPlace& place : podium) {
+            Player& p = add_player(0, u.id, place.name);
+            p.points = place.points;
+        }
+        u.podium = std::move(podium);
+        _seasons_closed.insert(u.id);
+        return;
+    }
+
+    add_chronicle(u, QStringLiteral("season"), QStringLiteral("Die Saison „%1“ hat begonnen.").arg(u.name),
+                  _now - 3 * DAY);
+    std::vector<Player*> seeded;
+    for (int i = 0; i < governors; ++i) {
+        Player& p = add_player(0, u.id, QString::fromUtf8(NAMES[i % 10]));
+        Planet& home = add_planet(p, QStringLiteral("Kolonie"));
+        const int mines = roll(3, 12);
+        home.levels[QStringLiteral("oreMine")] = mines;
+        home.levels[QStringLiteral("siliconMine")] = std::max(1, mines - roll(0, 3));
+        home.levels[QStringLiteral("heliumExtractor")] = std::max(0, mines - roll(2, 5));
+        home.levels[QStringLiteral("solarPlant")] = mines + 1;
+        home.levels[QStringLiteral("commandCenter")] = roll(1, 5);
+        home.levels[QStringLiteral("researchLab")] = roll(0, 4);
+        home.levels[QStringLiteral("shipyard")] = roll(0, 4);
+        p.points = roll(200, 6000);
+        seeded.push_back(&p);
+    }
+    // A little history so the news feed of a fresh universe is not empty.
+    for (size_t i = 0; i + 1 < seeded.size(); i += 3) {
+        const Player& a = *seeded[i];
+        const Player& b = *seeded[i + 1];
+        const Planet& where = _planets.at(b.planets.front());
+        const Millis at = _now - Millis(seeded.size() - i) * 7 * HOUR;
+        add_chronicle(u, QStringLiteral("combat"),
+                      QStringLiteral("%1 hat eine Flotte von %2 bei [%3] zerschlagen.").arg(a.name, b.name, where.coords()),
+                      at);
+    }
+}
+
+Player& World::add_player(int account_id, int universe_id, const QString& name)
+{
+    const int id = _next_player++;
+    Player& p = _players[id];
+    p.id = id;
+    p.account_id = account_id;
+    p.universe_id = universe_id;
+    p.name = name;
+    return p;
+}
+
+bool World::_free_slot(const Universe& u, int sector, int system, int position) const
+{
+    for (const auto& [id, planet] : _planets) {
+        const Player& owner = _players.at(planet.player_id);
+        if (owner.universe_id == u.id && planet.sector == sector && planet.system == system
+            && planet.position == position)
+            return false;
+    }
+    return true;
+}
+
+Planet& World::add_planet(Player& owner, const QString& name)
+{
+    const Universe& u = _universes.at(owner.universe_id);
+    auto roll = [this](int lo, int hi) { return lo + int(_rng() % uint32_t(hi - lo + 1)); };
+    int sector = 1, system = 1, position = 1;
+    for (int attempt = 0; attempt < 10000; ++attempt) {
+        sector = roll(1, u.sectors);
+        system = roll(1, u.systems);
+        position = roll(3, 13);
+        if (_free_slot(u, sector, system, position))
+            break;
+    }
+    const int id = _next_planet++;
+    Planet& p = _planets[id];
+    p.id = id;
+    p.player_id = owner.id;
+    p.name = name;
+    p.sector = sector;
+    p.system = system;
+    p.position = position;
+    // Inner orbits are hot, outer ones cold.
+    p.temperature = 150 - 13 * position + roll(-10, 10);
+    p.stock = START_STOCK;
+    p.settled = _now;
+    owner.planets.push_back(id);
+    return p;
+}
+
+void World::add_chronicle(Universe& u, const QString& kind, const QString& text, std::optional<Millis> at)
+{
+    u.chronicle.push_back({_next_chronicle++, kind, text, at.value_or(_now)});
+}
+
+void World::invite(int account_id, int universe_id)
+{
+    if (Universe* u = universe(universe_id))
+        u->invited.insert(account_id);
+}
+
+// ---------------------------------------------------------------- lookups
+
+std::vector<const Universe*> World::universes() const
+{
+    std::vector<const Universe*> out;
+    for (const auto& [id, u] : _universes)
+        out.push_back(&u);
+    return out;
+}
+
+Universe* World::universe(int id)
+{
+    auto it = _universes.find(id);
+    return it == _universes.end() ? nullptr : &it->second;
+}
+
+const Universe* World::universe(int id) const
+{
+    auto it = _universes.find(id);
+    return it == _universes.end() ? nullptr : &it->second;
+}
+
+bool World::ended(const Universe& u) const { return u.ends && *u.ends <= _now; }
+
+int World::player_count(int universe_id) const
+{
+    return int(std::count_if(_players.begin(), _players.end(),
+                             [&](const auto& e) { return e.second.universe_id == universe_id; }));
+}
+
+Player* World::player(int id)
+{
+    auto it = _players.find(id);
+    return it == _players.end() ? nullptr : &it->second;
+}
+
+const Player* World::player(int id) const
+{
+    auto it = _players.find(id);
+    return it == _players.end() ? nullptr : &it->second;
+}
+
+Player* World::player_of(int account_id, int universe_id)
+{
+    if (account_id == 0)
+        return nullptr;
+    for (auto& [id, p] : _players)
+        if (p.account_id == account_id && p.universe_id == universe_id)
+            return &p;
+    return nullptr;
+}
+
+std::vector<const Player*> World::players_of_account(int account_id) const
+{
+    std::vector<const Player*> out;
+    if (account_id == 0)
+        return out;
+    for (const auto& [id, p] : _players)
+        if (p.account_id == account_id)
+            out.push_back(&p);
+    return out;
+}
+
+int World::rank_of(const Player& p) const
+{
+    int rank = 1;
+    for (const auto& [id, other] : _players)
+        if (other.universe_id == p.universe_id && other.id != p.id
+            && (other.points > p.points || (other.points == p.points && other.id < p.id)))
+            ++rank;
+    return rank;
+}
+
+Planet* World::planet(int id)
+{
+    auto it = _planets.find(id);
+    return it == _planets.end() ? nullptr : &it->second;
+}
+
+const Planet* World::planet(int id) const
+{
+    auto it = _planets.find(id);
+    return it == _planets.end() ? nullptr : &it->second;
+}
+
+Planet* World::owned_planet(int account_id, int planet_id)
+{
+    Planet* p = planet(planet_id);
+    if (!p || account_id == 0)
+        return nullptr;
+    return _players.at(p->player_id).account_id == account_id ? p : nullptr;
+}
+
+const Universe& World::universe_of(const Planet& p) const
+{
+    return _universes.at(_players.at(p.player_id).universe_id);
+}
+
+// ---------------------------------------------------------------- time
+
+void World::advance_to(Millis t)
+{
+    if (t <= _now)
+        return;
+    for (;;) {
+        enum class What { None, Build, Research, Units, Incoming } what = What::None;
+        Millis best = std::numeric_limits<Millis>::max();
+        int who = 0;
+        for (auto& [id, p] : _planets) {
+            if (!p.build_queue.empty() && p.build_queue.front().finishes < best) {
+                best = p.build_queue.front().finishes;
+                what = What::Build;
+                who = id;
+            }
+            if (!p.shipyard_queue.empty() && p.shipyard_queue.front().next_delivery() < best) {
+                best = p.shipyard_queue.front().next_delivery();
+                what = What::Units;
+                who = id;
+            }
+        }
+        for (auto& [id, player] : _players)
+            if (!player.research_queue.empty() && player.research_queue.front().finishes < best) {
+                best = player.research_queue.front().finishes;
+                what = What::Research;
+                who = id;
+            }
+        for (size_t i = 0; i < _incoming.size(); ++i)
+            if (_incoming[i].arrives < best) {
+                best = _incoming[i].arrives;
+                what = What::Incoming;
+                who = int(i);
+            }
+        if (what == What::None || best > t)
+            break;
+        _now = std::max(_now, best);
+        switch (what) {
+        case What::Build: _finish_build(_planets.at(who), best); break;
+        case What::Research: _finish_research(_players.at(who), best); break;
+        case What::Units: _deliver_units(_planets.at(who), t); break;
+        case What::Incoming: _land_incoming(size_t(who)); break;
+        case What::None: break;
+        }
+    }
+    _now = t;
+    for (auto& [id, u] : _universes)
+        if (ended(u) && !_seasons_closed.count(id))
+            _end_season(u);
+}
+
+void World::_push(int player_id, const Json& message)
+{
+    const Player* p = player(player_id);
+    if (p && p->account_id != 0 && _sink)
+        _sink(p->account_id, message);
+}
+
+void World::_end_season(Universe& u)
+{
+    _seasons_closed.insert(u.id);
+    std::vector<const Player*> ranked;
+    for (const auto& [id, p] : _players)
+        if (p.universe_id == u.id)
+            ranked.push_back(&p);
+    std::sort(ranked.begin(), ranked.end(), [this](const Player* a, const Player* b) { return rank_of(*a) < rank_of(*b); });
+    u.podium.clear();
+    for (size_t i = 0; i < ranked.size() && i < 3; ++i)
+        u.podium.push_back({int(i + 1), ranked[i]->name, std::round(ranked[i]->points)});
+    add_chronicle(u, QStringLiteral("season"), QStringLiteral("Die Saison „%1“ ist zu Ende.").arg(u.name));
+}
+
+// ---------------------------------------------------------------- orders
+
+// The gate every order of a governor passes, in any domain.
+Outcome World::_can_order(const Planet& p) const
+{
+    const Player& owner = _players.at(p.player_id);
+    if (ended(universe_of(p)))
+        return refuse(409, "Diese Saison ist vorbei. Es sind keine Aufträge mehr möglich.");
+    if (owner.vacation_since)
+        return refuse(409, "Im Urlaubsmodus sind keine Aufträge möglich.");
+    return std::nullopt;
+}
+
+} // namespace standin
