@@ -43,7 +43,7 @@ void ScreenBase::start()
     Game& game = Game::instance();
     if (listen_state)
         connect(&game, &Game::changed, this, &ScreenBase::rebuild);
-    connect(&game, &Game::layout_changed, this, &ScreenBase::rebuild);
+    connect(&game, &Game::layout_changed, this, &ScreenBase::_relayout);
     _fast = new Ticker(FAST_TICK, this);
     connect(_fast, &Ticker::tick, this, &ScreenBase::_tick_fast);
     _fast->start();
@@ -59,47 +59,43 @@ void ScreenBase::showEvent(QShowEvent* event)
     start();
 }
 
+void ScreenBase::_relayout()
+{
+    // Every size was made for the old scale: nothing of the last build is kept.
+    _pool.clear();
+    rebuild();
+}
+
 void ScreenBase::rebuild()
 {
     if (!col)
         return;
     if (listen_state && !Game::instance().has_state())
         return;
-    // A second rebuild before the position came back must not take the
-    // squeezed bar of the half-laid-out column for the player's place.
-    const int position = _restore_to.value_or(scroll->verticalScrollBar()->value());
-    _restore_to = position;
-    _clear_column();
+    QScrollBar* bar = scroll->verticalScrollBar();
+    const int position = bar->value();
     cost_refs.clear();
     progress_refs.clear();
     target = col;
-    build();
-
-    // The new content has its height only once laid out; the bar clamps the
-    // old position to it.
-    disconnect(_restore);
-    _restore = connect(&FrameClock::instance(), &FrameClock::frame, this, [this, position](double) {
-        disconnect(_restore);
-        _restore_to.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        if (scroll)
-            scroll->verticalScrollBar()->setValue(position);
-    });
-    FrameClock::instance().request_frame();
-}
-
-void ScreenBase::_clear_column()
-{
-    // Deferred: a rebuild may be started by a widget of the old column
-    // (a tab, a filter) while it is still in its own signal.
-    QLayout* list = col->layout();
-    while (QLayoutItem* item = list->takeAt(0))
-        delete item;
-    for (QWidget* old : col->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        old->hide();
-        old->setParent(nullptr);
-        old->deleteLater();
+    _pool.begin();
+    {
+        const Reuse::Scope building(_pool);
+        build();
+        _pool.finish();
     }
+    target = col;
+
+    // Laid out now, so the bar knows the new content before anything is
+    // painted and the position comes back in the same paint (clamped). A
+    // first build, still being shown, is laid out by the show.
+    if (!col->isVisible())
+        return;
+    // Each pass lays out one level (column, scrolled content, scroll area);
+    // a request posted by one pass waits for the next.
+    for (int level = 0; level < 3; ++level)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (bar->value() != position)
+        bar->setValue(position);
 }
 
 QWidget* ScreenBase::add(QWidget* widget)
@@ -111,6 +107,10 @@ QWidget* ScreenBase::add(QWidget* widget)
         return widget;
     if (qobject_cast<QGridLayout*>(into->layout()))
         return grid_add(into, widget);
+    if (Reuse::Pool* pool = Reuse::current()) {
+        pool->put(into, widget);
+        return widget;
+    }
     if (into->layout())
         into->layout()->addWidget(widget);
     else
@@ -120,17 +120,24 @@ QWidget* ScreenBase::add(QWidget* widget)
 
 QWidget* ScreenBase::grid(double min_column_width, double gap)
 {
-    auto* g = new QWidget;
-    g->setObjectName(QStringLiteral("grid"));
-    auto* layout = new QGridLayout(g);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setHorizontalSpacing(Ui::px(gap));
-    layout->setVerticalSpacing(Ui::px(gap));
     const int columns = Ui::columns(min_column_width);
-    for (int c = 0; c < columns; ++c)
-        layout->setColumnStretch(c, 1);
-    g->setProperty(COLUMNS, columns);
-    g->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    const int spacing = Ui::px(gap);
+    // By place, while it has the same columns and gaps.
+    const QString key = Reuse::place(QStringLiteral("grid:%1:%2").arg(columns).arg(spacing));
+    auto* g = Reuse::reuse<QWidget>(key, [columns, spacing] {
+        const Reuse::Suspend own_parts;
+        auto* made = new QWidget;
+        made->setObjectName(QStringLiteral("grid"));
+        auto* layout = new QGridLayout(made);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setHorizontalSpacing(spacing);
+        layout->setVerticalSpacing(spacing);
+        for (int c = 0; c < columns; ++c)
+            layout->setColumnStretch(c, 1);
+        made->setProperty(COLUMNS, columns);
+        made->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        return made;
+    });
     add(g);
     return g;
 }
@@ -142,25 +149,63 @@ QWidget* ScreenBase::grid_add(QWidget* grid, QWidget* widget)
     auto* layout = qobject_cast<QGridLayout*>(grid->layout());
     if (!layout)
         return widget;
+    widget->setSizePolicy(QSizePolicy::Expanding, widget->sizePolicy().verticalPolicy());
+    if (Reuse::Pool* pool = Reuse::current()) {
+        pool->put(grid, widget);
+        return widget;
+    }
     const int columns = std::max(1, grid->property(COLUMNS).toInt());
     const int n = layout->count();
-    widget->setSizePolicy(QSizePolicy::Expanding, widget->sizePolicy().verticalPolicy());
     layout->addWidget(widget, n / columns, n % columns);
     return widget;
 }
 
 void ScreenBase::header(const QString& text, const QString& subtitle)
 {
-    auto* head = new QWidget;
-    head->setObjectName(QStringLiteral("header"));
-    auto* list = Ui::vbox(2);
-    head->setLayout(list);
-    Ui::Label* title = Ui::label(text, 32, Ui::TEXT, Qt::AlignLeft, true);
-    title->setFont(Ui::font(700, true, 32));
-    list->addWidget(title);
-    if (!subtitle.isEmpty())
-        list->addWidget(Ui::label(subtitle, 20, Ui::MUTED, Qt::AlignLeft, true));
+    auto* head = Reuse::reuse<QWidget>(Reuse::place(QStringLiteral("header")), [] {
+        const Reuse::Suspend own_parts;
+        auto* made = new QWidget;
+        made->setObjectName(QStringLiteral("header"));
+        auto* list = Ui::vbox(2);
+        made->setLayout(list);
+        Ui::Label* title = Ui::label(QString(), 32, Ui::TEXT, Qt::AlignLeft, true);
+        title->setObjectName(QStringLiteral("header_title"));
+        title->setFont(Ui::font(700, true, 32));
+        list->addWidget(title);
+        return made;
+    });
+    auto* title = head->findChild<Ui::Label*>(QStringLiteral("header_title"));
+    if (title->text() != text)
+        title->setText(text);
+    auto* sub = head->findChild<Ui::Label*>(QStringLiteral("header_subtitle"));
+    if (subtitle.isEmpty()) {
+        delete sub;
+    } else if (!sub) {
+        const Reuse::Suspend own_parts;
+        sub = Ui::label(subtitle, 20, Ui::MUTED, Qt::AlignLeft, true);
+        sub->setObjectName(QStringLiteral("header_subtitle"));
+        head->layout()->addWidget(sub);
+    } else if (sub->text() != subtitle) {
+        sub->setText(subtitle);
+    }
     add(head);
+}
+
+QWidget* ScreenBase::list_panel(const QColor& fill, double gap)
+{
+    const Ui::Box box = Ui::panel_box(fill);
+    const int spacing = Ui::px(gap);
+    auto* panel = Reuse::reuse<Ui::Panel>(Reuse::place(QStringLiteral("list_panel")), [&box] {
+        const Reuse::Suspend own_parts;
+        auto* made = new Ui::Panel(box);
+        made->setLayout(Ui::vbox(0));
+        return made;
+    });
+    if (!(panel->box() == box))
+        panel->set_box(box);
+    panel->layout()->setSpacing(spacing);
+    add(panel);
+    return panel;
 }
 
 void ScreenBase::_tick_fast()

@@ -1,10 +1,17 @@
 #pragma once
 // ScreenBase: the frame of every full screen the shell hosts. One vertically
-// scrolling column that is rebuilt from scratch whenever the planet state or
-// the layout changes (keeping the scroll position), a fast tick that moves
+// scrolling column that is built again whenever the planet state or the
+// layout changes (keeping the scroll position), a fast tick that moves
 // progress rows four times a second and a slow tick that re-checks card
 // buttons once a second. A concrete screen only says what goes into the
-// column (`build`).
+// column (`build`), top to bottom, every time.
+//
+// A build describes the whole column, but what it shows is reconciled with
+// the last build: the factories hand back the last build's widgets by key
+// (ui/reuse.h) with the new values set, `add` and `grid_add` leave a widget
+// that is already in its place alone, and what the build no longer asks for
+// goes. The outcome is that of a build from scratch; the cost is only what
+// changed. A new scale (layout_changed) builds from scratch.
 //
 // Start-up needs the subclass complete (build is virtual, and a screen may
 // switch `listen_state` off first), so it runs in `start`: the shell calls it
@@ -12,6 +19,7 @@
 
 #include "core/json.h"
 #include "core/ticker.h"
+#include "ui/reuse.h"
 #include "widgets/cards.h"
 
 #include <QMetaObject>
@@ -39,9 +47,9 @@ public:
     void start();
     bool started() const { return _started; }
 
-    // Clears the column and builds it again, keeping the scroll position
-    // (clamped to the new content on the next frame). Without a planet state
-    // a screen that follows the state keeps what it shows.
+    // Builds the column again, keeping the widgets that stay and the scroll
+    // position (clamped to the new content). Without a planet state a screen
+    // that follows the state keeps what it shows.
     void rebuild();
 
     // Appends to `target` (the column when unset) and returns the widget.
@@ -52,6 +60,9 @@ public:
     static QWidget* grid_add(QWidget* grid, QWidget* widget);
     // Title (size 32) over an optional muted subtitle, appended with add.
     void header(const QString& text, const QString& subtitle = {});
+    // A panel holding a vertical list (gap in units), appended with add;
+    // point `target` at it to fill it.
+    QWidget* list_panel(const QColor& fill, double gap = 12);
 
     QScrollArea* scroll = nullptr;
     QWidget* col = nullptr;
@@ -72,13 +83,11 @@ protected:
 private:
     void _tick_fast();
     void _tick_slow();
-    void _clear_column();
+    void _relayout();
 
     bool _started = false;
     // Started with the screen; a rebuild leaves them alone.
     Ticker* _fast = nullptr;
     Ticker* _slow = nullptr;
-    QMetaObject::Connection _restore;
-    // The position the next frame puts back, while that is still to come.
-    std::optional<int> _restore_to;
+    Reuse::Pool _pool;
 };

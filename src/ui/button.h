@@ -21,6 +21,7 @@ public:
 
     // Text size in units (default: the style's, 26).
     void set_font_size(double units);
+    double font_size() const { return _font_size; }
     // An icon left of the text (or alone when the text is empty), tinted with
     // the text colour unless a tint is given. size in units.
     void set_icon(const QString& name, double size = 36, const QColor& tint = QColor());

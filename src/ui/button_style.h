@@ -24,6 +24,8 @@ struct ButtonStyle {
     ButtonStyle with_disabled(const Box& b) const;
     ButtonStyle with_text(const QColor& c) const;
     ButtonStyle with_font_size(double units) const;
+
+    bool operator==(const ButtonStyle&) const = default;
 };
 
 extern const ButtonStyle PRIMARY_BUTTON;

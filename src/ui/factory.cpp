@@ -1,5 +1,7 @@
 #include "ui/ui.h"
 
+#include "ui/reuse.h"
+
 #include <QFrame>
 #include <QScrollArea>
 
@@ -79,8 +81,28 @@ Button* button(const QString& text, const QString& style, double height)
 
 Button* button(const QString& text, const ButtonStyle& style, double height)
 {
+    // While a screen builds, the button of the same place comes back as a
+    // new one would be: its text, style and height, no icon, enabled, and
+    // without the last build's receivers of `clicked`.
+    const QString key = Reuse::place(QStringLiteral("button"));
+    if (auto* kept = Reuse::take<Button>(key)) {
+        QObject::disconnect(kept, &QAbstractButton::clicked, nullptr, nullptr);
+        if (kept->text() != text)
+            kept->setText(text);
+        if (!(kept->button_style() == style) || kept->font_size() != style.font_size)
+            kept->set_button_style(style);
+        if (!kept->icon_name().isEmpty())
+            kept->set_icon(QString());
+        kept->setCheckable(false);
+        kept->setEnabled(true);
+        kept->setMinimumSize(0, px(height));
+        Reuse::keep(kept);
+        return kept;
+    }
     auto* b = new Button(text, style);
     b->setMinimumHeight(px(height));
+    Reuse::set_key(b, key);
+    Reuse::keep(b);
     return b;
 }
 
@@ -89,7 +111,7 @@ IconButton* icon_button(const QString& icon_name, double size, const QColor& tin
     return new IconButton(icon_name, size, tint);
 }
 
-Panel* panel(const QColor& fill, double radius, double margin)
+Box panel_box(const QColor& fill, double radius, double margin)
 {
     if (wide) {
         radius = std::min(radius, 14.0);
@@ -98,7 +120,12 @@ Panel* panel(const QColor& fill, double radius, double margin)
     Box b = box(fill, radius, margin, BORDER, 1);
     b.shadow = at_alpha(BLACK, 0.35);
     b.shadow_size = 10;
-    return new Panel(b);
+    return b;
+}
+
+Panel* panel(const QColor& fill, double radius, double margin)
+{
+    return new Panel(panel_box(fill, radius, margin));
 }
 
 QHBoxLayout* hbox(double separation)

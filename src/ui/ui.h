@@ -100,6 +100,7 @@ IconButton* icon_button(const QString& icon_name, double size = 64,
 void press_fx(QWidget* widget);
 
 // In the wide layout the radius is at most 14 and the margin at most 14.
+Box panel_box(const QColor& fill = GLASS, double radius = 20, double margin = 18.0);
 Panel* panel(const QColor& fill = GLASS, double radius = 20, double margin = 18.0);
 
 QHBoxLayout* hbox(double separation = 10);

@@ -3,7 +3,11 @@
 #include "core/api.h"
 #include "core/game.h"
 #include "core/tr.h"
+#include "ui/reuse.h"
 #include "ui/ui.h"
+#include "widgets/cost_line.h"
+#include "widgets/item_card.h"
+#include "widgets/progress_row.h"
 #include "widgets/touch_scroll.h"
 
 #include <QLabel>
@@ -17,9 +21,6 @@ namespace Cards {
 
 namespace {
 
-const QColor LOCKED_FILL = Ui::rgba(0.05, 0.06, 0.12, 0.70);
-// A locked card's icon: greyed and slightly transparent.
-const QColor LOCKED_ICON = Ui::rgba(0.55, 0.55, 0.65, 0.8);
 // Smallest magnitude an effect entry needs to be shown: anything smaller
 // would round to a zero.
 constexpr double EFFECT_MIN = 0.5;
@@ -29,13 +30,6 @@ Ui::Label* wrapping_title(const QString& text, double size, const QColor& colour
     Ui::Label* l = Ui::label(text, size, colour, Qt::AlignLeft, true);
     l->setFont(Ui::font(700, true, size));
     return l;
-}
-
-// One line that is cut off at its end instead of widening its row.
-void clip(QLabel* label)
-{
-    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    label->setMinimumWidth(0);
 }
 
 struct EffectEntry {
@@ -73,125 +67,37 @@ Card item_card(const QString& icon_name, const QString& title, const QString& le
                const QString& description, const Json& item, const QString& action_text,
                std::function<void()> action, QWidget* extra)
 {
-    const PlanetState::Item parsed = PlanetState::Item::from(item);
-    const bool locked = parsed.locked();
-    const bool wide = Ui::wide;
-
-    auto card = std::make_shared<CardRef>();
-    card->item = item.is_object() ? item : Json::object();
-    Ui::Panel* panel = Ui::panel(locked ? LOCKED_FILL : Ui::GLASS);
-    card->panel = panel;
-    auto* column = Ui::vbox(10);
-    panel->setLayout(column);
-
-    // Icon beside title, level badge and description.
-    auto* top = Ui::hbox(wide ? 12 : 16);
-    Ui::IconView* icon = Ui::icon_rect(icon_name, wide ? 72 : 96);
-    if (locked)
-        icon->set_tint(LOCKED_ICON);
-    top->addWidget(icon, 0, Qt::AlignTop);
-    auto* text_column = Ui::vbox(4);
-    auto* head = Ui::hbox(8);
-    head->addWidget(wrapping_title(title, wide ? 21 : 24, locked ? Ui::MUTED : Ui::TEXT), 1);
-    if (!level_text.isEmpty())
-        head->addWidget(Ui::badge(level_text, locked ? Ui::MUTED : Ui::ACCENT), 0, Qt::AlignTop);
-    text_column->addLayout(head);
-    text_column->addWidget(Ui::label(description, wide ? 17 : 19, Ui::MUTED, Qt::AlignLeft, true));
-    top->addLayout(text_column, 1);
-    column->addLayout(top);
-
-    if (extra)
-        column->addWidget(extra);
-
-    if (locked) {
-        QStringList needs;
-        for (const PlanetState::Missing& m : parsed.missing)
-            needs << requirement_text(m);
-        auto* row = Ui::hbox(10);
-        row->addWidget(Ui::icon_rect(QStringLiteral("nav_lock"), 28), 0, Qt::AlignTop);
-        Ui::Label* line = Ui::label(QStringLiteral("Benötigt: ") + needs.join(QStringLiteral(", ")), 20,
-                                    Ui::WARN, Qt::AlignLeft, true);
-        line->setObjectName(QStringLiteral("card_requirements"));
-        row->addWidget(line, 1);
-        column->addLayout(row);
-        return card;
-    }
-
-    auto* holder = new QWidget;
-    holder->setObjectName(QStringLiteral("card_cost"));
-    holder->setLayout(Ui::vbox(0));
-    card->cost_holder = holder;
-    column->addWidget(holder);
-
-    auto* bottom = Ui::hbox(12);
-    Ui::IconView* clock = Ui::icon_rect(QStringLiteral("nav_clock"), 26);
-    clock->set_tint(Ui::MUTED);
-    bottom->addWidget(clock, 0, Qt::AlignVCenter);
-    Ui::Label* time = Ui::label(Ui::format_duration(parsed.seconds), 21, Ui::MUTED);
-    time->setObjectName(QStringLiteral("card_time"));
-    bottom->addWidget(time, 1, Qt::AlignVCenter);
-    Ui::Button* button = Ui::button(action_text, QStringLiteral("primary"), wide ? 56 : 68);
-    button->setObjectName(QStringLiteral("card_button"));
-    button->setMinimumWidth(Ui::px(wide ? 220 : 260));
-    if (wide)
-        button->set_font_size(21);
-    if (action)
-        QObject::connect(button, &QAbstractButton::clicked, button, std::move(action));
-    bottom->addWidget(button, 0, Qt::AlignVCenter);
-    card->button = button;
-    column->addLayout(bottom);
-
-    refresh_cost(card, parsed.cost, false);
-    return card;
+    const bool locked = PlanetState::Item::from(item).locked();
+    // A card by its type id; an open and a locked card are different widgets.
+    const QString key = QStringLiteral("card:%1:%2").arg(locked ? u'L' : u'O').arg(icon_name);
+    ItemCard* card = Reuse::reuse<ItemCard>(key, [locked] { return new ItemCard(locked); });
+    card->set(icon_name, title, level_text, description, item, action_text, std::move(action), extra);
+    return card->ref();
 }
 
 void refresh_cost(const Card& card, const PlanetState::ResourceSet& cost, bool block)
 {
     if (!card || !card->cost_holder)
         return;
-    QLayout* layout = card->cost_holder->layout();
-    while (QLayoutItem* old = layout->takeAt(0)) {
-        delete old->widget();
-        delete old;
-    }
     const Game& game = Game::instance();
-    layout->addWidget(Ui::cost_row(cost.to_json(), game.resources_now().to_json(), 21));
-    if (card->button)
-        card->button->setEnabled(!block && game.can_afford(cost));
+    const PlanetState::ResourceSet have = game.resources_now();
+    if (auto* line = card->cost_holder->findChild<CostLine*>(QString(), Qt::FindDirectChildrenOnly))
+        line->set(cost, &have);
+    if (card->button) {
+        const bool enabled = !block && game.can_afford(cost);
+        if (card->button->isEnabled() != enabled)
+            card->button->setEnabled(enabled);
+    }
 }
 
 Progress progress_row(const QString& icon_name, const QString& text, const QString& starts,
                       const QString& finishes, const QColor& colour)
 {
-    auto row = std::make_shared<ProgressRef>();
-    row->starts = starts;
-    row->finishes = finishes;
-
-    auto* root = new QWidget;
-    root->setObjectName(QStringLiteral("progress_row"));
-    auto* list = Ui::vbox(6);
-    root->setLayout(list);
-    auto* line = Ui::hbox(12);
-    line->addWidget(Ui::icon_rect(icon_name, 52), 0, Qt::AlignVCenter);
-    auto* column = Ui::vbox(4);
-    auto* top = Ui::hbox(8);
-    QLabel* caption = Ui::bold(Ui::label(text, 22), 600);
-    clip(caption);
-    top->addWidget(caption, 1);
-    QLabel* remain = Ui::bold(Ui::label(QString(), 21, Ui::lightened(colour, 0.3)), 700);
-    remain->setObjectName(QStringLiteral("progress_remain"));
-    top->addWidget(remain, 0);
-    column->addLayout(top);
-    Ui::ProgressBar* bar = Ui::progress(0.0, colour, 10);
-    column->addWidget(bar);
-    line->addLayout(column, 1);
-    list->addLayout(line);
-
-    row->root = root;
-    row->bar = bar;
-    row->remain = remain;
-    tick_progress(row);
-    return row;
+    // A row by its job: what it is and when it began.
+    const QString key = QStringLiteral("progress:%1:%2:%3").arg(icon_name, text, starts);
+    ProgressRow* row = Reuse::reuse<ProgressRow>(key, [] { return new ProgressRow; });
+    row->set(icon_name, text, starts, finishes, colour);
+    return row->ref();
 }
 
 void tick_progress(const Progress& row)
@@ -202,9 +108,11 @@ void tick_progress(const Progress& row)
     const bool waiting = Api::parse_time(row->starts) > Api::instance().server_now();
     if (row->bar)
         row->bar->set_value(p.fraction);
-    if (row->remain)
-        row->remain->setText((waiting ? QStringLiteral("wartet · ") : QString()) +
-                             Ui::format_duration(p.remaining));
+    if (row->remain) {
+        const QString text = (waiting ? QStringLiteral("wartet · ") : QString()) + Ui::format_duration(p.remaining);
+        if (row->remain->text() != text)
+            row->remain->setText(text);
+    }
 }
 
 QWidget* effect_row(const Json& effect, int64_t level)
@@ -237,6 +145,17 @@ QWidget* effect_row(const std::optional<PlanetState::Effect>& effect, int64_t le
     if (entries.empty())
         return nullptr;
 
+    // By place; kept as long as it would show the same.
+    QString look = QString::number(level);
+    for (const EffectEntry& e : entries)
+        look += QLatin1Char('|') + e.resource + QLatin1Char(':') + e.text + QLatin1Char(':') + e.colour.name();
+    const QString key = Reuse::place(QStringLiteral("effect"));
+    if (QWidget* kept = Reuse::take<Ui::Panel>(key); kept && kept->property("effect_look").toString() == look) {
+        Reuse::keep(kept);
+        return kept;
+    }
+
+    const Reuse::Suspend own_parts;
     auto* panel = new Ui::Panel(Ui::box(Ui::at_alpha(Ui::WHITE, 0.04), 10, 10));
     panel->setObjectName(QStringLiteral("effect_row"));
     auto* inside = Ui::vbox(0);
@@ -246,6 +165,9 @@ QWidget* effect_row(const std::optional<PlanetState::Effect>& effect, int64_t le
     for (const EffectEntry& e : entries)
         flow->layout()->addWidget(resource_and_text(e.resource, 26, Ui::bold(Ui::label(e.text, 19, e.colour), 600)));
     inside->addWidget(flow);
+    Reuse::set_key(panel, key);
+    Reuse::keep(panel);
+    panel->setProperty("effect_look", look);
     return panel;
 }
 
@@ -265,7 +187,16 @@ QWidget* stat_row(const std::vector<std::pair<QString, QString>>& pairs)
 
 QWidget* section(const QString& title, const QString& subtitle)
 {
+    // A section by its title; the subtitle is part of what it shows.
+    const QString key = QStringLiteral("section:") + title + QLatin1Char('\n') + subtitle;
+    if (QWidget* kept = Reuse::take<QWidget>(key)) {
+        Reuse::keep(kept);
+        return kept;
+    }
     auto* w = new QWidget;
+    Reuse::set_key(w, key);
+    Reuse::keep(w);
+    const Reuse::Suspend own_parts;
     w->setObjectName(QStringLiteral("section"));
     auto* list = Ui::vbox(2);
     w->setLayout(list);

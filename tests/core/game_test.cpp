@@ -83,6 +83,7 @@ private slots:
     void due_check_refreshes_once_the_due_moment_is_a_second_past();
     void due_refreshes_repeat_while_the_server_still_lists_the_job();
     void timed_refresh_fires_once_per_period_and_retries_after_failure();
+    void timers_keep_real_time_when_frames_come_rarely();
     void refresh_failure_toasts_except_on_401();
     void next_due_takes_the_earliest_moment_data();
     void next_due_takes_the_earliest_moment();
@@ -213,6 +214,30 @@ void GameTest::due_refreshes_repeat_while_the_server_still_lists_the_job()
         QTRY_COMPARE_WITH_TIMEOUT(server->count("GET", path_of(5)), i, NET_WAIT_MS);
         QTRY_COMPARE_WITH_TIMEOUT(changed.count(), i, NET_WAIT_MS);
     }
+}
+
+void GameTest::timers_keep_real_time_when_frames_come_rarely()
+{
+    // A job due in 3 s; then one single step of 3 s (a hidden window's one
+    // wake) must do what many small frames do.
+    const QString job = QStringLiteral(R"({"buildQueue": [{"building": "oreMine", "level": 2,
+        "startsAt": "2027-01-15T07:00:00Z", "finishesAt": "%1"}]})").arg(stamp(NOW + 2.0));
+    use_state(planet_state(5, NOW, Json::parse(job.toStdString())));
+    server->route("GET", path_of(5), {200, body_of(planet_state(5, NOW + 3.0))});
+    // The store needs no frames for its timers.
+    QVERIFY(!FrameClock::instance().wants_frames(&Game::instance()));
+    QVERIFY(!FrameClock::instance().frames_wanted());
+
+    TestEnv::set_now(NOW + 3.0);
+    FrameClock::instance().advance(3.0);
+    QTRY_COMPARE_WITH_TIMEOUT(server->count("GET", path_of(5)), 1, NET_WAIT_MS);
+
+    // The 45 s refresh counts from that state, also in one step.
+    FrameClock::instance().advance(44.9);
+    QTest::qWait(50);
+    QCOMPARE(server->count("GET", path_of(5)), 1);
+    FrameClock::instance().advance(0.1);
+    QTRY_COMPARE_WITH_TIMEOUT(server->count("GET", path_of(5)), 2, NET_WAIT_MS);
 }
 
 void GameTest::timed_refresh_fires_once_per_period_and_retries_after_failure()

@@ -15,6 +15,7 @@
 #include <QAbstractButton>
 #include <QDateTime>
 #include <QFile>
+#include <QGridLayout>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -209,6 +210,91 @@ private slots:
         TestEnv::set_now(TestEnv::now() + 10);
         frames(0.3);
         QCOMPARE(screen->progress_refs[0]->remain->text(), Ui::format_duration(20));
+    }
+
+    void new_state_updates_the_same_widgets_in_place()
+    {
+        show_with(planet_state(1));
+        frames(0.1);
+        QWidget* mine = card_of(screen, "oreMine");
+        QWidget* queue = screen->findChild<QWidget*>("queue_panel");
+        QVERIFY(mine && queue);
+        const QList<QWidget*> before = screen->findChildren<QWidget*>();
+
+        Json next = planet_state(1);
+        record_of(next, "oreMine")["level"] = 9;
+        record_of(next, "oreMine")["nextLevel"] = 10;
+        record_of(next, "oreMine")["cost"] = {{"ore", 4321}};
+        Game::instance()._apply(next);
+
+        // The same objects, showing the new numbers, and nothing made or dropped.
+        QCOMPARE(card_of(screen, "oreMine"), mine);
+        QCOMPARE(screen->findChild<QWidget*>("queue_panel"), queue);
+        QCOMPARE(screen->findChildren<QWidget*>(), before);
+        QStringList shown;
+        for (const QLabel* l : mine->findChildren<QLabel*>())
+            shown << l->text();
+        QVERIFY2(shown.contains("Stufe 9") && shown.contains(Ui::format_num(4321)), qPrintable(shown.join('|')));
+        QCOMPARE(button_of(screen, "oreMine")->text(), QStringLiteral("Ausbauen auf 10"));
+    }
+
+    void items_that_leave_go_and_new_ones_take_their_place()
+    {
+        show_with(planet_state(2));
+        frames(0.1);
+        QWidget* solar = card_of(screen, "solarPlant");
+        QVERIFY(solar);
+
+        // The first job is done and the silicon mine's record is gone.
+        Json next = planet_state(2);
+        next["buildQueue"].erase(next["buildQueue"].begin());
+        auto& list = next["buildings"];
+        list.erase(std::remove_if(list.begin(), list.end(), [](const Json& b) { return b["type"] == "siliconMine"; }),
+                   list.end());
+        Game::instance()._apply(next);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!card_of(screen, "siliconMine"));
+        QCOMPARE(card_of(screen, "solarPlant"), solar);
+        QCOMPARE(int(screen->progress_refs.size()), 1);
+        QCOMPARE(screen->findChildren<QWidget*>("progress_row").size(), 1);
+
+        // It comes back between the ore mine and the helium extractor, as a fresh build shows it.
+        Game::instance()._apply(planet_state(2));
+        QStringList order;
+        for (const Cards::Card& card : screen->cost_refs)
+            order << json::str(card->item, "type");
+        const QStringList expected = {"oreMine", "siliconMine", "heliumExtractor"};
+        QCOMPARE(order.mid(0, 3), expected);
+        QWidget* grid = card_of(screen, "oreMine")->parentWidget();
+        auto* cells = qobject_cast<QGridLayout*>(grid->layout());
+        QVERIFY(cells);
+        QCOMPARE(cells->itemAtPosition(0, 0)->widget(), card_of(screen, "oreMine"));
+        QCOMPARE(cells->itemAtPosition(1, 0)->widget(), card_of(screen, "siliconMine"));
+        QCOMPARE(cells->count(), 5);
+    }
+
+    void ticks_make_and_drop_no_widget()
+    {
+        show_with(planet_state(2, 50)); // too little ore: the slow tick has cost lines to recheck
+        frames(0.1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QList<QWidget*> before = screen->findChildren<QWidget*>();
+        const QString remain = screen->progress_refs.front()->remain->text();
+        TestEnv::set_now(TestEnv::now() + 5);
+        frames(2.0);
+        QCOMPARE(screen->findChildren<QWidget*>(), before);
+        QVERIFY(screen->progress_refs.front()->remain->text() != remain);
+    }
+
+    void a_hostile_queue_shows_a_bounded_list()
+    {
+        show_with(planet_state(5000));
+        QCOMPARE(screen->findChildren<QWidget*>("progress_row").size(), 20);
+        bool counted = false;
+        for (const QLabel* l : screen->findChild<QWidget*>("queue_panel")->findChildren<QLabel*>())
+            counted = counted || l->text() == QStringLiteral("+4980 weitere");
+        QVERIFY(counted);
+        QCOMPARE(subtitle_of(screen).left(17), QStringLiteral("Bauliste 5000/5 ·"));
     }
 
     void upgrade_buttons_follow_queue_limit_and_vacation_data()

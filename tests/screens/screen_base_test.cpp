@@ -4,6 +4,7 @@
 #include "core/frame_clock.h"
 #include "core/game.h"
 #include "screens/screen_base.h"
+#include "ui/reuse.h"
 #include "test_env.h"
 #include "ui/ui.h"
 #include "widgets/cards.h"
@@ -118,50 +119,49 @@ private slots:
     void rebuild_keeps_or_clamps_the_scroll_position_data()
     {
         QTest::addColumn<int>("rows_after");
-        QTest::addColumn<int>("rebuilds"); // before the next frame
+        QTest::addColumn<bool>("keyed"); // rows the next build gets back, or new ones
         QTest::addColumn<bool>("kept");
-        QTest::newRow("same content") << 60 << 1 << true;
-        QTest::newRow("shorter content") << 12 << 1 << false;
-        QTest::newRow("rebuilt twice in one frame") << 60 << 2 << true;
+        QTest::newRow("same rows") << 60 << true << true;
+        QTest::newRow("new rows, same height") << 60 << false << true;
+        QTest::newRow("shorter content") << 12 << true << false;
     }
     void rebuild_keeps_or_clamps_the_scroll_position()
     {
         QFETCH(int, rows_after);
-        QFETCH(int, rebuilds);
+        QFETCH(bool, keyed);
         QFETCH(bool, kept);
         apply_state();
         int rows = 60;
+        bool reuse = true;
         TestScreen screen;
-        screen.content = [&rows](TestScreen& s) {
+        screen.content = [&rows, &reuse](TestScreen& s) {
             for (int i = 0; i < rows; ++i) {
-                auto* row = Ui::label(QStringLiteral("Zeile %1").arg(i));
+                const QString key = reuse ? Reuse::place(QStringLiteral("row")) : QString();
+                auto* row = Reuse::reuse<QLabel>(key, [i] { return Ui::label(QStringLiteral("Zeile %1").arg(i)); });
                 row->setFixedHeight(50);
                 s.add(row);
             }
         };
         screen.resize(400, 600);
         screen.show();
-        frames(0.1);
+        frames(0.2);
         QScrollBar* bar = screen.scroll->verticalScrollBar();
         QVERIFY(bar->maximum() > 1500);
         bar->setValue(1500);
 
         rows = rows_after;
-        for (int r = 0; r < rebuilds; ++r) {
-            screen.rebuild();
-            // A layout pass before the new rows are shown squeezes the column
-            // and the bar with it; the next frame puts the position back.
-            for (int i = 0; i < 5; ++i)
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-            QVERIFY(bar->value() < 1500);
-        }
-        frames(0.05);
+        reuse = keyed;
+        screen.rebuild();
+        // Back in place by the end of the rebuild: no frame and no second paint needed.
         if (kept) {
             QCOMPARE(bar->value(), 1500);
         } else {
             QVERIFY(bar->maximum() < 1500);
             QCOMPARE(bar->value(), bar->maximum());
         }
+        frames(0.1);
+        QCOMPARE(bar->value(), kept ? 1500 : bar->maximum());
+        QCOMPARE(content_count(screen), rows_after);
     }
 
     void layout_change_rebuilds_grids_with_the_new_column_count()

@@ -9,6 +9,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -16,6 +17,7 @@ namespace {
 
 const QColor QUEUE_FILL = Ui::rgba(0.06, 0.12, 0.26, 0.85);
 const QString STATION_TITLE = QStringLiteral("Orbitalstation");
+constexpr size_t MAX_QUEUE_ROWS = 20;
 
 QString building_name(const QString& type) { return tr_key(QStringLiteral("B_") + type); }
 
@@ -90,25 +92,29 @@ void Buildings::_build_queue(const std::vector<PlanetState::BuildJob>& queue)
 {
     if (queue.empty())
         return;
-    Ui::Panel* panel = Ui::panel(QUEUE_FILL);
+    QWidget* panel = list_panel(QUEUE_FILL, 12);
     panel->setObjectName(QStringLiteral("queue_panel"));
-    auto* list = Ui::vbox(12);
-    panel->setLayout(list);
-    for (const PlanetState::BuildJob& job : queue) {
+    target = panel;
+    // A queue longer than any planet's limit is shown up to a screenful.
+    const size_t shown = std::min(queue.size(), MAX_QUEUE_ROWS);
+    for (size_t i = 0; i < shown; ++i) {
+        const PlanetState::BuildJob& job = queue[i];
         const Cards::Progress row =
             Cards::progress_row(job.building,
                                 QStringLiteral("%1 » Stufe %2").arg(building_name(job.building), QString::number(job.level)),
                                 job.starts.text, job.finishes.text);
-        list->addWidget(row->root);
+        add(row->root);
         progress_refs.push_back(row);
     }
+    if (queue.size() > shown)
+        add(Ui::label(QStringLiteral("+%1 weitere").arg(qsizetype(queue.size() - shown)), 20, Ui::MUTED));
     Ui::Button* cancel =
         Ui::button(QStringLiteral("Letzten Auftrag abbrechen (volle Erstattung)"), QStringLiteral("ghost"), 56);
     cancel->setObjectName(QStringLiteral("cancel_button"));
     cancel->set_font_size(20);
     connect(cancel, &QAbstractButton::clicked, this, &Buildings::_confirm_cancel);
-    list->addWidget(cancel);
-    add(panel);
+    add(cancel);
+    target = col;
 }
 
 void Buildings::_build_groups(const Json& state, bool block)

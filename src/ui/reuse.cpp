@@ -1,0 +1,151 @@
+#include "ui/reuse.h"
+
+#include <QBoxLayout>
+#include <QGridLayout>
+#include <QVariant>
+
+#include <algorithm>
+
+namespace Reuse {
+
+namespace {
+Pool* active = nullptr;
+const char* const KEY = "reuse_key";
+} // namespace
+
+void Pool::begin()
+{
+    _last = std::move(_now);
+    _now.clear();
+    _places.clear();
+    _cursor.clear();
+    _placed.clear();
+}
+
+void Pool::clear()
+{
+    _last.clear();
+    _now.clear();
+    _places.clear();
+}
+
+namespace {
+// Out of whichever layout holds it, the widget itself untouched.
+void lift(QWidget* widget)
+{
+    QWidget* holder = widget->parentWidget();
+    if (holder && holder->layout())
+        holder->layout()->removeWidget(widget);
+}
+} // namespace
+
+void Pool::put(QWidget* container, QWidget* widget)
+{
+    QLayout* layout = container->layout();
+    int& n = _cursor[container];
+    if (auto* box = qobject_cast<QBoxLayout*>(layout)) {
+        QLayoutItem* at = n < box->count() ? box->itemAt(n) : nullptr;
+        if (!at || at->widget() != widget) {
+            lift(widget);
+            box->insertWidget(std::min(n, box->count()), widget);
+        }
+    } else if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+        const int columns = std::max(1, container->property("grid_columns").toInt());
+        QLayoutItem* at = grid->itemAtPosition(n / columns, n % columns);
+        if (!at || at->widget() != widget) {
+            lift(widget);
+            grid->addWidget(widget, n / columns, n % columns);
+        }
+    } else if (layout) {
+        if (layout->indexOf(widget) < 0)
+            layout->addWidget(widget);
+    } else if (widget->parentWidget() != container) {
+        widget->setParent(container);
+    }
+    ++n;
+    _placed.insert(widget);
+    _containers.insert(container, container);
+    // Shown now rather than by Qt's queued show, so the layout that follows
+    // this build already counts it.
+    if (container->isVisible() && widget->isHidden() && !widget->testAttribute(Qt::WA_WState_ExplicitShowHide))
+        widget->show();
+}
+
+void Pool::finish()
+{
+    QHash<const QWidget*, QPointer<QWidget>> used;
+    for (const QPointer<QWidget>& container : std::as_const(_containers)) {
+        if (!container || !container->layout())
+            continue;
+        QLayout* layout = container->layout();
+        std::vector<QWidget*> stale;
+        for (int i = 0; i < layout->count(); ++i)
+            if (QWidget* w = layout->itemAt(i)->widget(); w && !_placed.contains(w))
+                stale.push_back(w);
+        for (QWidget* w : stale) {
+            layout->removeWidget(w);
+            // Deferred: the build may have been started by one of these (a
+            // tab, a filter) from inside its own signal.
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        }
+        if (_cursor.contains(container))
+            used.insert(container, container);
+    }
+    _containers = std::move(used);
+    _placed.clear();
+}
+
+QWidget* Pool::take(const QString& key)
+{
+    if (key.isEmpty())
+        return nullptr;
+    const QPointer<QWidget> w = _last.take(key);
+    return w.data();
+}
+
+void Pool::keep(QWidget* widget)
+{
+    const QString key = key_of(widget);
+    if (!key.isEmpty())
+        _now.insert(key, widget);
+}
+
+QString Pool::place(const QString& kind)
+{
+    int& n = _places[kind];
+    return kind + QLatin1Char('#') + QString::number(n++);
+}
+
+Scope::Scope(Pool& pool) : _outer(active) { active = &pool; }
+Scope::~Scope() { active = _outer; }
+
+Suspend::Suspend() : _outer(active) { active = nullptr; }
+Suspend::~Suspend() { active = _outer; }
+
+Pool* current() { return active; }
+
+QString key_of(const QWidget* widget)
+{
+    return widget ? widget->property(KEY).toString() : QString();
+}
+
+void set_key(QWidget* widget, const QString& key)
+{
+    if (widget)
+        widget->setProperty(KEY, key);
+}
+
+void keep(QWidget* widget)
+{
+    if (active)
+        active->keep(widget);
+}
+
+QString place(const QString& kind)
+{
+    return active ? active->place(kind) : QString();
+}
+
+} // namespace Reuse
