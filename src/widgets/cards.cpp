@@ -145,29 +145,42 @@ QWidget* effect_row(const std::optional<PlanetState::Effect>& effect, int64_t le
     if (entries.empty())
         return nullptr;
 
-    // By place; kept as long as it would show the same.
-    QString look = QString::number(level);
+    // By place; kept while it has the same entries (resource and colour), the
+    // texts then set on it.
+    QString look;
     for (const EffectEntry& e : entries)
-        look += QLatin1Char('|') + e.resource + QLatin1Char(':') + e.text + QLatin1Char(':') + e.colour.name();
+        look += QLatin1Char('|') + e.resource + QLatin1Char(':') + e.colour.name();
     const QString key = Reuse::place(QStringLiteral("effect"));
-    if (QWidget* kept = Reuse::take<Ui::Panel>(key); kept && kept->property("effect_look").toString() == look) {
+    if (auto* kept = Reuse::take<Ui::Panel>(key); kept && kept->property("effect_look").toString() == look) {
+        const QList<QLabel*> texts = kept->findChildren<QLabel*>(QStringLiteral("effect_text"));
+        const QString head = QStringLiteral("Stufe %1:").arg(level);
+        if (auto* level_label = kept->findChild<QLabel*>(QStringLiteral("effect_level")); level_label->text() != head)
+            level_label->setText(head);
+        for (qsizetype i = 0; i < texts.size() && i < qsizetype(entries.size()); ++i)
+            if (texts[i]->text() != entries[size_t(i)].text)
+                texts[i]->setText(entries[size_t(i)].text);
         Reuse::keep(kept);
         return kept;
     }
 
-    const Reuse::Suspend own_parts;
     auto* panel = new Ui::Panel(Ui::box(Ui::at_alpha(Ui::WHITE, 0.04), 10, 10));
+    Reuse::set_key(panel, key);
+    Reuse::keep(panel);
+    panel->setProperty("effect_look", look);
+    const Reuse::Suspend own_parts;
     panel->setObjectName(QStringLiteral("effect_row"));
     auto* inside = Ui::vbox(0);
     panel->setLayout(inside);
     QWidget* flow = Ui::flow_row(16, 4);
-    flow->layout()->addWidget(Ui::label(QStringLiteral("Stufe %1:").arg(level), 19, Ui::MUTED));
-    for (const EffectEntry& e : entries)
-        flow->layout()->addWidget(resource_and_text(e.resource, 26, Ui::bold(Ui::label(e.text, 19, e.colour), 600)));
+    QLabel* head = Ui::label(QStringLiteral("Stufe %1:").arg(level), 19, Ui::MUTED);
+    head->setObjectName(QStringLiteral("effect_level"));
+    flow->layout()->addWidget(head);
+    for (const EffectEntry& e : entries) {
+        QLabel* text = Ui::bold(Ui::label(e.text, 19, e.colour), 600);
+        text->setObjectName(QStringLiteral("effect_text"));
+        flow->layout()->addWidget(resource_and_text(e.resource, 26, text));
+    }
     inside->addWidget(flow);
-    Reuse::set_key(panel, key);
-    Reuse::keep(panel);
-    panel->setProperty("effect_look", look);
     return panel;
 }
 
