@@ -9,7 +9,8 @@
 #     bench/client_cpu.sh [SECONDS_EACH] [CASE...]      (default: 30, all cases)
 #
 # Needs Xvfb and xdotool (Debian packages xvfb and xdotool) and a build in
-# build/ (or BUILD=dir). The figure is the client process's user+system time
+# build/ (or BUILD=dir). With SHOTS=dir it also writes what the screen showed
+# in each case (needs xwd and netpbm: x11-apps, netpbm). The figure is the client process's user+system time
 # over the wall time, read from /proc.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -120,6 +121,11 @@ for c in "${CASES[@]}"; do
         exit 2
         ;;
     esac
+    if [ -n "${SHOTS:-}" ]; then
+        # What the window showed, to check the case is what it says.
+        mkdir -p "$SHOTS"
+        xwd -silent -root | xwdtopnm 2>/dev/null | pnmtopng >"$SHOTS/$c.png" 2>/dev/null || true
+    fi
     measure "$c"
     stop_client
     stop_server
