@@ -10,6 +10,7 @@
 #include "widgets/touch_scroll.h"
 
 #include <QDateTime>
+#include <QGridLayout>
 #include <QLabel>
 #include <QScrollArea>
 #include <QTest>
@@ -91,6 +92,48 @@ private slots:
         // Refreshing a locked card is harmless and adds nothing.
         Cards::refresh_cost(card, {});
         QVERIFY(card->panel->findChildren<Ui::Button*>().isEmpty());
+    }
+
+    void locked_card_names_a_bounded_number_of_requirements()
+    {
+        apply_state(1e6);
+        Json missing = Json::array();
+        for (int i = 0; i < 10000; ++i)
+            missing.push_back({{"kind", "building"}, {"type", "shipyard"}, {"level", i}});
+        const Cards::Card card = card_for(Json{{"type", "jumpGate"}, {"missing", missing}});
+        std::unique_ptr<QWidget> owner(card->panel);
+        const QString text = card->panel->findChild<QLabel*>(QStringLiteral("card_requirements"))->text();
+        QCOMPARE(text.count(tr_key(QStringLiteral("B_shipyard"))), 6);
+        QVERIFY2(text.endsWith(QStringLiteral(", +9994 weitere")), qPrintable(text.right(40)));
+    }
+
+    void locked_card_keeps_its_lock_beside_the_text_when_stretched()
+    {
+        apply_state(1e6);
+        const Cards::Card locked =
+            card_for(Json{{"type", "jumpGate"}, {"missing", {{{"kind", "building"}, {"type", "shipyard"}, {"level", 2}}}}});
+        const Cards::Card open = card_for(Json{{"type", "oreMine"}, {"cost", {{"ore", 10}}}, {"seconds", 60}});
+        // Side by side in one grid row: the locked card is stretched to the open one's height.
+        QWidget row;
+        auto* grid = new QGridLayout(&row);
+        grid->addWidget(locked->panel, 0, 0);
+        grid->addWidget(open->panel, 0, 1);
+        row.resize(1200, 400);
+        row.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&row));
+        QVERIFY(locked->panel->height() > locked->panel->sizeHint().height());
+        const auto* text = locked->panel->findChild<QLabel*>(QStringLiteral("card_requirements"));
+        QWidget* lock = nullptr;
+        for (Ui::IconView* icon : locked->panel->findChildren<Ui::IconView*>())
+            if (icon->icon_name() == QLatin1String("nav_lock"))
+                lock = icon;
+        QVERIFY(text && lock);
+        const int text_top = text->mapTo(locked->panel, QPoint(0, 0)).y();
+        const int lock_top = lock->mapTo(locked->panel, QPoint(0, 0)).y();
+        QVERIFY2(std::abs(text_top - lock_top) <= 6, qPrintable(QStringLiteral("%1 vs %2").arg(text_top).arg(lock_top)));
+        // Not stretched itself: a taller label would draw its (centred) text away from the lock.
+        QVERIFY2(text->height() <= text->heightForWidth(text->width()) + 2,
+                 qPrintable(QStringLiteral("%1 > %2").arg(text->height()).arg(text->heightForWidth(text->width()))));
     }
 
     void card_without_seconds_or_cost_shows_zero_time_and_no_cost()
