@@ -164,6 +164,51 @@ private slots:
         QCOMPARE(content_count(screen), rows_after);
     }
 
+    void a_choice_made_inside_the_column_survives_its_rebuild()
+    {
+        // Tabs as screens make them: buttons of the build whose click sets
+        // the screen's own choice and rebuilds from inside the click.
+        apply_state();
+        TestScreen screen;
+        int tab = 0;
+        screen.content = [&tab](TestScreen& s) {
+            for (int i = 0; i < 2; ++i) {
+                Ui::Button* b = Ui::button(i == 0 ? QStringLiteral("Schiffe") : QStringLiteral("Verteidigung"));
+                b->setObjectName(QStringLiteral("tab_%1").arg(i));
+                b->setCheckable(true);
+                b->setChecked(i == tab);
+                QObject::connect(b, &QAbstractButton::clicked, &s, [&tab, &s, i] {
+                    tab = i;
+                    s.rebuild();
+                });
+                s.add(b);
+            }
+            s.add(Ui::label(tab == 0 ? QStringLiteral("Liste der Schiffe") : QStringLiteral("Liste der Verteidigung")));
+        };
+        screen.resize(400, 600);
+        screen.show();
+        frames(0.1);
+        auto* second = screen.findChild<QAbstractButton*>(QStringLiteral("tab_1"));
+        QVERIFY(second);
+        second->click();
+        QCOMPARE(tab, 1);
+        QCOMPARE(screen.findChild<QAbstractButton*>(QStringLiteral("tab_1")), second);
+        QVERIFY(second->isChecked());
+        QVERIFY(!screen.findChild<QAbstractButton*>(QStringLiteral("tab_0"))->isChecked());
+
+        // A new state keeps the choice; one click still makes one rebuild.
+        apply_state(5);
+        const int builds = screen.builds;
+        screen.findChild<QAbstractButton*>(QStringLiteral("tab_0"))->click();
+        QCOMPARE(screen.builds, builds + 1);
+        QCOMPARE(tab, 0);
+        QStringList texts;
+        for (const QLabel* l : screen.col->findChildren<QLabel*>())
+            texts << l->text();
+        QVERIFY(texts.contains(QStringLiteral("Liste der Schiffe")));
+        QVERIFY(!texts.contains(QStringLiteral("Liste der Verteidigung")));
+    }
+
     void layout_change_rebuilds_grids_with_the_new_column_count()
     {
         apply_state();
