@@ -16,9 +16,15 @@
 #include <QWebSocket>
 
 namespace {
-QString ws_from_origin(QString origin)
+// Only the scheme changes: a host may well contain "http".
+QString ws_from_origin(const QString& origin)
 {
-    return origin.replace(QStringLiteral("http"), QStringLiteral("ws")) + QStringLiteral("/ws");
+    QString ws = origin;
+    if (ws.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
+        ws.replace(0, 5, QStringLiteral("wss"));
+    else if (ws.startsWith(QLatin1String("http://"), Qt::CaseInsensitive))
+        ws.replace(0, 4, QStringLiteral("ws"));
+    return ws + QStringLiteral("/ws");
 }
 
 // Every path begins with "/", so an origin given as "https://host/" would
@@ -44,7 +50,15 @@ Api::Api()
 {
     _net = new QNetworkAccessManager(this);
     reset();
-    connect(&FrameClock::instance(), &FrameClock::frame, this, [this](double) { _poll_live(); });
+    connect(&FrameClock::instance(), &FrameClock::frame, this, [this](double) { _deliver_inbox(); });
+    connect(&_reconnect, &Ticker::tick, this, [this] {
+        if (_live_wanted)
+            _connect_ws();
+    });
+    connect(&_handshake_limit, &Ticker::tick, this, [this] {
+        _drop_ws();
+        _on_ws_closed();
+    });
 }
 
 Api::~Api() = default;
@@ -52,9 +66,6 @@ Api::~Api() = default;
 void Api::reset()
 {
     stop_live();
-    _ws.reset();
-    _inbox.clear();
-    _reconnect_at = -1.0;
     base_url = BASE_URL();
     ws_url = WS_URL();
     token.clear();
@@ -222,7 +233,6 @@ void Api::_request(Method method, const QString& path, const Json* body, QObject
                    ApiCallback callback)
 {
     QNetworkRequest request(QUrl(base_url + path));
-    request.setTransferTimeout(TIMEOUT_MS);
     // A followed redirect keeps every header: the Bearer token must never go
     // to another origin.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
@@ -247,10 +257,26 @@ void Api::_request(Method method, const QString& path, const Json* body, QObject
     }
     }
 
+    // The limit is on the whole request: Qt's transfer time-out restarts with
+    // every byte, so an answer trickling in would never end. On the clock's
+    // time line, which is real time in the application and moved by tests.
+    auto* limit = new Ticker(TIMEOUT_SECONDS, reply, true);
+    connect(limit, &Ticker::tick, reply, &QNetworkReply::abort);
+    limit->start();
+    // Qt's HTTP/1 reader keeps no header at all from a head beyond its limits
+    // (more than 100 lines, a line over 8 KB). Without Content-Length it would
+    // read the body until the server closes, which a kept-alive connection
+    // never does: such an answer cannot be read, so it ends here.
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply] {
+        if (reply->rawHeaderList().isEmpty() && !reply->attribute(QNetworkRequest::Http2WasUsedAttribute).toBool())
+            reply->abort();
+    });
+
     const bool has_context = context != nullptr;
     QPointer<QObject> guard(context);
     connect(reply, &QNetworkReply::finished, this,
-            [this, reply, sent_token, has_context, guard, callback = std::move(callback)]() {
+            [this, reply, limit, sent_token, has_context, guard, callback = std::move(callback)]() {
+                limit->stop();
                 reply->deleteLater();
                 ApiResult result;
                 const QVariant code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -293,21 +319,16 @@ void Api::_request(Method method, const QString& path, const Json* body, QObject
 void Api::start_live()
 {
     _live_wanted = true;
-    FrameClock::instance().want_frames(this, true);
     _connect_ws();
 }
 
 void Api::stop_live()
 {
     _live_wanted = false;
-    FrameClock::instance().want_frames(this, false);
-    _reconnect_at = -1.0;
+    _reconnect.stop();
+    _handshake_limit.stop();
     _inbox.clear();
-    if (_ws) {
-        _ws->disconnect(this);
-        _ws->abort();
-        _ws.reset();
-    }
+    _drop_ws();
 }
 
 bool Api::live_open() const
@@ -315,51 +336,69 @@ bool Api::live_open() const
     return _ws && _ws->state() == QAbstractSocket::ConnectedState;
 }
 
-void Api::_connect_ws()
+void Api::_drop_ws()
 {
-    if (token.isEmpty())
+    if (!_ws)
         return;
-    if (_ws) {
-        _ws->disconnect(this);
-        _ws->abort();
-    }
-    _inbox.clear();
-    _ws = std::make_unique<QWebSocket>();
-    connect(_ws.get(), &QWebSocket::textMessageReceived, this,
-            [this](const QString& message) { _inbox.push_back(message); });
-    connect(_ws.get(), &QWebSocket::binaryMessageReceived, this,
-            [this](const QByteArray& message) { _inbox.push_back(QString::fromUtf8(message)); });
-    const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(token));
-    _ws->open(QUrl(ws_url + QStringLiteral("?token=") + encoded));
-    _reconnect_at = -1.0;
+    // Later, not now: this may run inside one of the socket's own signals.
+    QWebSocket* old = _ws.release();
+    old->disconnect(this);
+    old->abort();
+    old->deleteLater();
 }
 
-void Api::_poll_live()
+void Api::_connect_ws()
 {
-    if (!_live_wanted)
+    _reconnect.stop();
+    _handshake_limit.stop();
+    _drop_ws();
+    if (token.isEmpty())
         return;
-    const double now = FrameClock::instance().monotonic();
-    // Messages that arrived just before a close are still delivered.
+    _ws = std::make_unique<QWebSocket>();
+    QWebSocket* ws = _ws.get();
+    connect(ws, &QWebSocket::textMessageReceived, this,
+            [this](const QString& message) { _receive(message.toUtf8()); });
+    connect(ws, &QWebSocket::binaryMessageReceived, this, &Api::_receive);
+    connect(ws, &QWebSocket::connected, this, [this] { _handshake_limit.stop(); });
+    connect(ws, &QWebSocket::disconnected, this, &Api::_on_ws_closed);
+    connect(ws, &QWebSocket::stateChanged, this, [this](QAbstractSocket::SocketState state) {
+        if (state == QAbstractSocket::UnconnectedState)
+            _on_ws_closed();
+    });
+    // A refused handshake (a wrong accept key, a 101 without the upgrade
+    // headers) is reported as an error while the socket itself stays open.
+    connect(ws, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [this] {
+        _drop_ws();
+        _on_ws_closed();
+    });
+    const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(token));
+    _handshake_limit.start();
+    ws->open(QUrl(ws_url + QStringLiteral("?token=") + encoded));
+}
+
+void Api::_on_ws_closed()
+{
+    _handshake_limit.stop();
+    if (_live_wanted && !_reconnect.active())
+        _reconnect.start();
+}
+
+void Api::_receive(QByteArray message)
+{
+    _inbox.push_back(std::move(message));
+    // Handed on in the next frame, which runs for this even on a still screen.
+    FrameClock::instance().request_frame();
+}
+
+void Api::_deliver_inbox()
+{
+    // Messages that arrived just before a close are still delivered; a
+    // listener that stops the channel ends the delivery.
     while (!_inbox.empty() && _live_wanted) {
-        const QString text = _inbox.front();
+        const QByteArray text = std::move(_inbox.front());
         _inbox.pop_front();
-        const Json message = json::parse(text.toUtf8());
+        const Json message = json::parse(text);
         if (message.is_object())
             emit live_event(message);
-    }
-    if (!_live_wanted)
-        return;
-    // Read after the messages: a listener may have opened a new connection.
-    const QAbstractSocket::SocketState state =
-        _ws ? _ws->state() : QAbstractSocket::UnconnectedState;
-    switch (state) {
-    case QAbstractSocket::UnconnectedState:
-        if (_reconnect_at < 0.0)
-            _reconnect_at = now + WS_RETRY_SECONDS;
-        else if (now >= _reconnect_at)
-            _connect_ws();
-        break;
-    default:
-        break;
     }
 }

@@ -3,6 +3,7 @@
 // request envelope, the server clock and the live channel.
 
 #include "core/json.h"
+#include "core/ticker.h"
 
 #include <QMetaType>
 #include <QObject>
@@ -27,13 +28,18 @@ struct ApiResult {
     QString message;
 };
 
-using ApiCallback = std::function<void(const ApiResult&)>;
+// The result is the callback's to keep: it may move the data out (a planet
+// state is large). A callback taking `const ApiResult&` fits as well.
+using ApiCallback = std::function<void(ApiResult&)>;
 
 class Api : public QObject {
     Q_OBJECT
 public:
     static constexpr double WS_RETRY_SECONDS = 5.0;
-    static constexpr int TIMEOUT_MS = 15000;
+    // A live channel whose upgrade has not completed by then counts as closed.
+    static constexpr double WS_HANDSHAKE_SECONDS = 5.0;
+    // The limit of a whole request, from sending to the last byte.
+    static constexpr double TIMEOUT_SECONDS = 15.0;
     static QString BASE_URL();
     static QString WS_URL();
 
@@ -89,7 +95,11 @@ private:
                   ApiCallback callback);
     void _read_session();
     void _connect_ws();
-    void _poll_live();
+    void _drop_ws();
+    // The channel is closed or given up: a new attempt follows after WS_RETRY_SECONDS.
+    void _on_ws_closed();
+    void _receive(QByteArray message);
+    void _deliver_inbox();
 
     QNetworkAccessManager* _net = nullptr;
     std::function<double()> _local_clock;
@@ -97,6 +107,8 @@ private:
 
     std::unique_ptr<QWebSocket> _ws;
     bool _live_wanted = false;
-    double _reconnect_at = -1.0;
-    std::deque<QString> _inbox;
+    Ticker _reconnect{WS_RETRY_SECONDS, this, true};
+    Ticker _handshake_limit{WS_HANDSHAKE_SECONDS, this, true};
+    // Messages wait here for the next frame, in arrival order.
+    std::deque<QByteArray> _inbox;
 };

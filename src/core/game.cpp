@@ -118,7 +118,7 @@ void Game::_request_refresh(std::vector<std::function<void()>> waiters)
     const int64_t asked_for = planet_id;
     Api::instance().api_get(
         QStringLiteral("/api/planets/%1").arg(asked_for), this,
-        [this, epoch, asked_for, waiters = std::move(waiters)](const ApiResult& r) mutable {
+        [this, epoch, asked_for, waiters = std::move(waiters)](ApiResult& r) mutable {
             // An answer from before a stop or a new start belongs to a game that is over.
             if (epoch != _epoch)
                 return;
@@ -134,7 +134,7 @@ void Game::_request_refresh(std::vector<std::function<void()>> waiters)
                     _waiting_pending.push_back(std::move(w));
                 waiters.clear();
             } else if (r.ok) {
-                _apply(r.data);
+                _apply(std::move(r.data));
             } else if (r.status != 401) {
                 emit toast(r.message, KIND_ERROR);
             }
@@ -181,7 +181,7 @@ void Game::act(const QString& path, const Json& body, const QString& success_tex
     Api::instance().api_post(
         path, body, this,
         [this, epoch, sent_on, switching, success_text, has_ctx, guard,
-         done = std::move(done)](const ApiResult& r) {
+         done = std::move(done)](ApiResult& r) {
             if (r.ok) {
                 if (epoch == _epoch && PlanetState::is_planet_state(r.data)) {
                     // Same rule as for refreshes: around a switch, a state for
@@ -189,7 +189,7 @@ void Game::act(const QString& path, const Json& body, const QString& success_tex
                     const bool around_switch = sent_on != planet_id || switching;
                     const bool stale = around_switch && PlanetState::planet(r.data).id != planet_id;
                     if (!stale)
-                        _apply(r.data);
+                        _apply(std::move(r.data));
                 }
                 if (!success_text.isEmpty())
                     emit toast(success_text, KIND_GOOD);

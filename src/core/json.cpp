@@ -5,15 +5,50 @@
 
 namespace json {
 
+namespace {
+
+// One pass over the bytes, skipping the contents of strings: whether arrays
+// and objects nest deeper than MAX_DEPTH anywhere. A value that deep is
+// copied and compared recursively (the ordered map copies its elements as it
+// grows), which can overflow the stack, so it is refused before it is built.
+bool too_deep(const QByteArray& bytes)
+{
+    int depth = 0;
+    bool in_string = false;
+    const char* p = bytes.constData();
+    const char* const end = p + bytes.size();
+    for (; p < end; ++p) {
+        const char c = *p;
+        if (in_string) {
+            if (c == '\\')
+                ++p; // the escaped byte cannot end the string
+            else if (c == '"')
+                in_string = false;
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > MAX_DEPTH)
+                return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 Json parse(const QByteArray& bytes)
 {
+    if (too_deep(bytes))
+        return Json(Json::value_t::discarded);
     return Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
 }
 
 Json parse_object(const QByteArray& bytes)
 {
     Json j = parse(bytes);
-    return j.is_object() ? j : Json::object();
+    return j.is_object() ? std::move(j) : Json::object();
 }
 
 QByteArray dump(const Json& value)

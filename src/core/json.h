@@ -14,7 +14,11 @@ using Json = nlohmann::ordered_json;
 
 namespace json {
 
-// Parses text; anything that is not valid JSON yields a discarded value.
+// How deep arrays and objects may nest in parsed text.
+constexpr int MAX_DEPTH = 256;
+
+// Parses text; anything that is not valid JSON, or nests deeper than
+// MAX_DEPTH, yields a discarded value.
 Json parse(const QByteArray& bytes);
 // Parses text and keeps it only when it is an object; else an empty object.
 Json parse_object(const QByteArray& bytes);

@@ -3,6 +3,7 @@
 #include "ui/ui.h"
 #include "widgets/planet_view.h"
 
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 LoadingView::LoadingView(const QString& text, std::function<void()> retry, QWidget* parent)
@@ -39,7 +40,15 @@ void LoadingView::_build()
 
     _label = Ui::label(_text, 26, Ui::MUTED, Qt::AlignHCenter, true);
     _label->setMinimumWidth(Ui::px(560));
-    column->addWidget(_label, 0, Qt::AlignHCenter);
+    // Centred by stretches, not by an alignment flag: the column asks an
+    // aligned item for its height at the column's whole width, wider than
+    // the item ends up, and the last line of a long text was cut off. A row
+    // asks at the width it gives.
+    auto* text_row = new QHBoxLayout;
+    text_row->addStretch(1);
+    text_row->addWidget(_label);
+    text_row->addStretch(1);
+    column->addLayout(text_row);
 
     if (_retry) {
         auto* again = Ui::button(QStringLiteral("Erneut versuchen"));

@@ -286,9 +286,10 @@ Player player(const Json& state)
         out.has_alliance = true;
         out.alliance_tag = json::str(a, "tag");
     }
-    // A time stamp when on, null when off; any other type reads as off.
+    // Off only when missing or null: any value the server gives means on,
+    // even one whose moment cannot be read.
     const Json& since = field(p, "vacationSince");
-    out.on_vacation = since.is_string();
+    out.on_vacation = !since.is_null();
     out.vacation_since = Stamp::from(since);
     return out;
 }

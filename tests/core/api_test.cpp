@@ -12,20 +12,31 @@
 #include <QtTest>
 
 namespace {
+// 200 KB of brackets: deep enough that copying the parsed value overflowed the stack.
+QByteArray deep_array(int depth = 100000)
+{
+    return QByteArray(depth, '[') + QByteArray(depth, ']');
+}
+
 ApiResult wait_for(std::function<void(ApiCallback)> call)
 {
-    ApiResult out;
-    out.status = -1;
-    bool done = false;
-    call([&](const ApiResult& r) {
-        out = r;
-        done = true;
+    // Shared with the callback: an answer that comes after the wait gave up
+    // must not write into a finished stack frame.
+    struct Outcome {
+        bool done = false;
+        ApiResult result;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    outcome->result.status = -1;
+    call([outcome](const ApiResult& r) {
+        outcome->result = r;
+        outcome->done = true;
     });
     QElapsedTimer t;
     t.start();
-    while (!done && t.elapsed() < 20000)
+    while (!outcome->done && t.elapsed() < 20000)
         QTest::qWait(5);
-    return out;
+    return outcome->result;
 }
 } // namespace
 
@@ -44,6 +55,7 @@ private slots:
     }
     void cleanup()
     {
+        FrameClock::instance().stop();
         Api::instance().stop_live();
         delete server;
     }
@@ -86,6 +98,29 @@ private slots:
         api.resolve({});
         QCOMPARE(api.base_url, Api::BASE_URL());
         QVERIFY(api.base_url.startsWith("http://127.0.0.1:"));
+    }
+
+    void live_channel_url_changes_only_the_scheme_data()
+    {
+        QTest::addColumn<QString>("origin");
+        QTest::addColumn<QString>("ws");
+        QTest::newRow("http") << "http://a.test:9000" << "ws://a.test:9000/ws";
+        QTest::newRow("https") << "https://a.test" << "wss://a.test/ws";
+        QTest::newRow("host holding http") << "http://httpd.example.test" << "ws://httpd.example.test/ws";
+        QTest::newRow("host holding https") << "https://my-https-http.test" << "wss://my-https-http.test/ws";
+    }
+    void live_channel_url_changes_only_the_scheme()
+    {
+        QFETCH(QString, origin);
+        QFETCH(QString, ws);
+        Api& api = Api::instance();
+        api.resolve({"--api=" + origin});
+        QCOMPARE(api.base_url, origin);
+        QCOMPARE(api.ws_url, ws);
+        Platform::set_page_origin_for_tests(origin, true);
+        api.resolve({});
+        Platform::set_page_origin_for_tests("", false);
+        QCOMPARE(api.ws_url, ws);
     }
 
     void token_survives_in_owner_only_session_file()
@@ -154,6 +189,11 @@ private slots:
                                       << QByteArray("{}");
         QTest::newRow("message of wrong type") << 400 << QByteArray(R"({"message":{"a":1}})") << false
                                                << tr_key("ERR_UNKNOWN") << QByteArray(R"({"message":{"a":1}})");
+        // Nested too deep to read: no answer data, as for text that is no JSON.
+        QTest::newRow("2xx too deep") << 200 << QByteArray("{\"planet\":" + deep_array() + "}") << true << ""
+                                      << QByteArray("{}");
+        QTest::newRow("4xx too deep") << 400 << QByteArray("{\"message\":\"Zu tief\",\"x\":" + deep_array() + "}")
+                                      << false << tr_key("ERR_UNKNOWN") << QByteArray("{}");
     }
     void result_envelope()
     {
@@ -221,15 +261,65 @@ private slots:
         QCOMPARE(server->requests.size(), 0);
     }
 
-    void time_out_gives_network_failure()
+    void whole_request_is_limited_to_fifteen_seconds_data()
     {
-        server->route("GET", "/api/slow", ScriptedServer::Reply{200, "{}", 0, false, true});
+        QTest::addColumn<int>("trickle_ms");
+        QTest::addColumn<bool>("hang");
+        QTest::newRow("no answer") << 0 << true;
+        // Every byte would restart a time-out that only measures silence.
+        QTest::newRow("answer trickling in") << 100 << false;
+    }
+    void whole_request_is_limited_to_fifteen_seconds()
+    {
+        QFETCH(int, trickle_ms);
+        QFETCH(bool, hang);
+        ScriptedServer::Reply slow{200, QByteArray("{\"pad\":\"") + QByteArray(400, 'x') + "\"}", 0, false, hang};
+        slow.trickle_ms = trickle_ms;
+        server->route("GET", "/api/slow", slow);
+        FrameClock& clock = FrameClock::instance();
+        ApiResult result;
+        bool done = false;
+        QObject alive; // an answer after this test is over reaches nobody
+        Api::instance().api_get("/api/slow", &alive, [&](const ApiResult& r) {
+            result = r;
+            done = true;
+        });
+        QTRY_COMPARE(server->count("GET", "/api/slow"), 1);
+        QTest::qWait(300); // some bytes are on their way
+        clock.advance(14.9);
+        QTest::qWait(300);
+        QVERIFY(!done);
+        clock.advance(0.2);
+        QTRY_VERIFY(done);
+        QCOMPARE(result.status, 0);
+        QCOMPARE(result.message, tr_key("ERR_NETWORK"));
+        QVERIFY(result.data.empty());
+    }
+
+    void header_lines_beyond_the_readers_limit_end_the_request_data()
+    {
+        QTest::addColumn<int>("extra_headers");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("ninety lines are read") << 90 << 200 << "";
+        // Qt's reader keeps no header at all past 100 lines, Content-Length included.
+        QTest::newRow("a hundred and fifty lines") << 150 << 0 << tr_key("ERR_NETWORK");
+    }
+    void header_lines_beyond_the_readers_limit_end_the_request()
+    {
+        QFETCH(int, extra_headers);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        ScriptedServer::Reply flood{200, R"({"n":1})"};
+        flood.extra_headers = extra_headers;
+        server->route("GET", "/api/flood", flood);
         QElapsedTimer t;
         t.start();
-        const ApiResult r = wait_for([](ApiCallback cb) { Api::instance().api_get("/api/slow", nullptr, cb); });
-        QCOMPARE(r.status, 0);
-        QCOMPARE(r.message, tr_key("ERR_NETWORK"));
-        QVERIFY(t.elapsed() >= 14000);
+        const ApiResult r = wait_for([](ApiCallback cb) { Api::instance().api_get("/api/flood", nullptr, cb); });
+        QVERIFY2(t.elapsed() < 3000, qPrintable(QString::number(t.elapsed())));
+        QCOMPARE(r.status, status);
+        QCOMPARE(r.message, message);
+        QCOMPARE(json::integer(r.data, "n"), status == 200 ? 1 : 0);
     }
 
     void server_time_of_an_error_moves_the_clock()
@@ -343,6 +433,7 @@ private slots:
         server->ws_send(R"({"type":"fleet"})");
         server->ws_send("[1,2]");
         server->ws_send("not json");
+        server->ws_send(QString::fromLatin1("{\"type\":\"deep\",\"x\":" + deep_array() + "}"));
         server->ws_send(R"({"type":"message","title":"Hallo"})");
         QTRY_VERIFY_WITH_TIMEOUT((clock.advance(0.016), events.count() == 2), 5000);
         QCOMPARE(json::str(events[0][0].value<Json>(), "type"), QString("fleet"));
@@ -365,6 +456,64 @@ private slots:
         clock.advance(10.0);
         QTest::qWait(100);
         QCOMPARE(server->ws_urls.size(), 2);
+    }
+
+    void open_live_channel_lets_frames_sleep_and_still_delivers_at_once()
+    {
+        Api& api = Api::instance();
+        FrameClock& clock = FrameClock::instance();
+        QSignalSpy events(&api, &Api::live_event);
+        api.save_token("tok");
+        api.start_live();
+        QTRY_VERIFY(api.live_open());
+        QVERIFY(!clock.frames_wanted());
+
+        // On real time now: no advance by the test, the arrival asks for a frame.
+        clock.start();
+        server->ws_send(R"({"type":"fleet"})");
+        server->ws_send(R"({"type":"message"})");
+        QTRY_COMPARE(events.count(), 2);
+        QCOMPARE(json::str(events[1][0].value<Json>(), "type"), QString("message"));
+        QTRY_VERIFY(!clock.frames_running());
+        clock.stop();
+    }
+
+    void live_channel_retries_after_a_handshake_that_does_not_complete_data()
+    {
+        QTest::addColumn<int>("handshake");
+        QTest::newRow("wrong accept key") << int(ScriptedServer::Handshake::WrongAccept);
+        QTest::newRow("101 without upgrade headers") << int(ScriptedServer::Handshake::NoUpgrade);
+        QTest::newRow("no answer") << int(ScriptedServer::Handshake::Silent);
+    }
+    void live_channel_retries_after_a_handshake_that_does_not_complete()
+    {
+        QFETCH(int, handshake);
+        Api& api = Api::instance();
+        FrameClock& clock = FrameClock::instance();
+        server->set_ws_handshake(ScriptedServer::Handshake(handshake));
+        api.save_token("tok");
+        api.start_live();
+        QTRY_COMPARE(server->ws_attempts, 1);
+        QTest::qWait(200);
+        QVERIFY(!api.live_open());
+        const double began = clock.monotonic();
+        clock.advance(4.9);
+        QTest::qWait(200);
+        QCOMPARE(server->ws_attempts, 1);
+
+        // At the latest 5 s to give the handshake up, then the 5 s of every reconnect.
+        server->set_ws_handshake(ScriptedServer::Handshake::Normal);
+        while (clock.monotonic() - began < 10.05) {
+            clock.advance(0.1);
+            QTest::qWait(20);
+        }
+        QTRY_COMPARE(server->ws_attempts, 2);
+        QTRY_VERIFY(api.live_open());
+        // A channel that is open is not given up by the handshake limit.
+        clock.advance(6.0);
+        QTest::qWait(200);
+        QVERIFY(api.live_open());
+        QCOMPARE(server->ws_attempts, 2);
     }
 };
 

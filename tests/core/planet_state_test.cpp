@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 using namespace PlanetState;
@@ -38,8 +39,10 @@ private slots:
     void fleet_moments();
     void shipyard_next_unit_follows_deliveries();
     void unit_total_saturates();
-    void stamps_read_as_parse_time_data();
-    void stamps_read_as_parse_time();
+    void stamps_read_as_unix_seconds_data();
+    void stamps_read_as_unix_seconds();
+    void vacation_is_on_whenever_a_value_is_given_data();
+    void vacation_is_on_whenever_a_value_is_given();
 };
 
 void PlanetStateTest::full_record_reads_every_section()
@@ -182,7 +185,8 @@ void PlanetStateTest::hostile_record_reads_sane_values()
     const Player pl = player(s);
     QCOMPARE(pl.unread, 0);
     QVERIFY(!pl.has_alliance); // a text is no alliance record
-    QVERIFY(!pl.on_vacation);
+    QVERIFY(pl.on_vacation); // "vacationSince": false is a value, not null
+    QVERIFY(!pl.vacation_since.valid());
     QCOMPARE(universe(s).speed, 1.0);
     QVERIFY(!universe(s).ends.valid());
 
@@ -323,27 +327,66 @@ void PlanetStateTest::unit_total_saturates()
     QCOMPARE(UnitCounts::from(Json::parse(R"({"a": 2, "b": 3.9})")).total(), 5);
 }
 
-void PlanetStateTest::stamps_read_as_parse_time_data()
+void PlanetStateTest::stamps_read_as_unix_seconds_data()
 {
     QTest::addColumn<QString>("text");
-    for (const char* t : {"2027-01-15T08:00:00Z", "2027-01-15T08:00:00.5Z", "2027-01-15T08:00:00.123456Z",
-                          "2027-01-15T08:00:00.999999Z", "2027-01-15T08:00:00.1x9Z", "2027-01-15T10:00:00+02:00",
-                          "2028-02-29T23:59:59.250Z", "2000-02-29T00:00:00Z", "1970-01-01T00:00:01Z",
-                          "9999-12-31T23:59:59.999Z", "2026-12-31T23:59:59Z", "2027-03-01T00:00:00Z",
-                          // not the plain form: these take the general parser
-                          "2027-02-29T00:00:00Z", "1900-02-29T00:00:00Z", "2027-13-01T00:00:00Z",
+    QTest::addColumn<qint64>("millis"); // Unix time in milliseconds, 0: no time
+    const qint64 base = 1'800'000'000'000; // 2027-01-15T08:00:00Z
+    QTest::newRow("whole second") << "2027-01-15T08:00:00Z" << base;
+    QTest::newRow("half") << "2027-01-15T08:00:00.5Z" << base + 500;
+    QTest::newRow("micro cut to milli") << "2027-01-15T08:00:00.123456Z" << base + 123;
+    QTest::newRow("six nines cut, not rounded") << "2027-01-15T08:00:00.999999Z" << base + 999;
+    QTest::newRow("fraction ends at a non-digit") << "2027-01-15T08:00:00.1x9Z" << base + 100;
+    QTest::newRow("dot without digits") << "2027-01-15T08:00:00." << base;
+    QTest::newRow("zone not applied") << "2027-01-15T10:00:00+02:00" << base + 7'200'000;
+    QTest::newRow("leap day") << "2028-02-29T23:59:59.250Z" << qint64(1'835'481'599'250);
+    QTest::newRow("leap day of a 400th year") << "2000-02-29T00:00:00Z" << qint64(951'782'400'000);
+    QTest::newRow("first second") << "1970-01-01T00:00:01Z" << qint64(1000);
+    QTest::newRow("last moment of the calendar") << "9999-12-31T23:59:59.999Z" << qint64(253'402'300'799'999);
+    QTest::newRow("year end") << "2026-12-31T23:59:59Z" << qint64(1'798'761'599'000);
+    QTest::newRow("after February") << "2027-03-01T00:00:00Z" << qint64(1'803'859'200'000);
+    for (const char* t : {"2027-02-29T00:00:00Z", "1900-02-29T00:00:00Z", "2027-13-01T00:00:00Z",
                           "2027-01-15T24:00:00Z", "2027-01-15T23:60:00Z", "2027-01-15T23:59:60Z",
                           "2027-01-15 08:00:00Z", "2027-1-15T08:00:00Z", "2027-01-15T08:00", "0000-01-01T00:00:00Z",
-                          "1969-12-31T23:59:59Z", "gestern", "", "+2027-01-15T08:00:00Z", "2027-01-15T08:00:00."})
-        QTest::newRow(t) << QString::fromLatin1(t);
+                          "1969-12-31T23:59:59Z", "gestern", "", "+2027-01-15T08:00:00Z"})
+        QTest::newRow(t) << QString::fromLatin1(t) << qint64(0);
 }
 
-void PlanetStateTest::stamps_read_as_parse_time()
+void PlanetStateTest::stamps_read_as_unix_seconds()
 {
     QFETCH(QString, text);
+    QFETCH(qint64, millis);
     const Stamp s = Stamp::from(Json(text.toStdString()));
     QCOMPARE(s.text, text);
-    QCOMPARE(s.at, std::max(0.0, Api::parse_time(text)));
+    // In whole milliseconds: a double compared near 1.8e9 tolerates a few of them.
+    QCOMPARE(qint64(std::llround(s.at * 1000.0)), millis);
+    QCOMPARE(s.valid(), millis > 0);
+}
+
+void PlanetStateTest::vacation_is_on_whenever_a_value_is_given_data()
+{
+    QTest::addColumn<QByteArray>("player");
+    QTest::addColumn<bool>("on");
+    QTest::addColumn<qint64>("since"); // Unix seconds, 0: none readable
+    QTest::newRow("missing") << QByteArray("{}") << false << qint64(0);
+    QTest::newRow("null") << QByteArray(R"({"vacationSince":null})") << false << qint64(0);
+    QTest::newRow("time stamp") << QByteArray(R"({"vacationSince":"2027-01-15T08:00:00Z"})") << true
+                                << qint64(1'800'000'000);
+    QTest::newRow("unreadable text") << QByteArray(R"({"vacationSince":"seit gestern"})") << true << qint64(0);
+    QTest::newRow("number") << QByteArray(R"({"vacationSince":1800000000})") << true << qint64(0);
+    QTest::newRow("false") << QByteArray(R"({"vacationSince":false})") << true << qint64(0);
+    QTest::newRow("object") << QByteArray(R"({"vacationSince":{}})") << true << qint64(0);
+}
+
+void PlanetStateTest::vacation_is_on_whenever_a_value_is_given()
+{
+    QFETCH(QByteArray, player);
+    QFETCH(bool, on);
+    QFETCH(qint64, since);
+    const Json state{{"player", Json::parse(player.toStdString())}};
+    const Player p = PlanetState::player(state);
+    QCOMPARE(p.on_vacation, on);
+    QCOMPARE(qint64(p.vacation_since.at), since);
 }
 
 QTEST_GUILESS_MAIN(PlanetStateTest)

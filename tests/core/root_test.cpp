@@ -5,12 +5,15 @@
 #include "core/loading_view.h"
 #include "core/overlay.h"
 #include "core/root.h"
+#include "core/tr.h"
 #include "scripted_server.h"
 #include "screens/shell/shell.h"
 #include "test_env.h"
 #include "ui/ui.h"
 
 #include <QAbstractButton>
+#include <QLabel>
+#include <QLayout>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -230,7 +233,61 @@ private slots:
         server->route("GET", "/api/planets/7", {500, R"({"message":"Kaputt"})"});
         root->begin();
         QTRY_COMPARE(root->loading_text(), QString("Der Planet konnte nicht geladen werden."));
-        QVERIFY(qobject_cast<LoadingView*>(root->current())->has_retry());
+        auto* loading = qobject_cast<LoadingView*>(root->current());
+        QVERIFY(loading && loading->has_retry());
+        // Nothing runs behind the failure view: no live channel, no refreshes.
+        QVERIFY(!Api::instance().live_wanted());
+        QCOMPARE(Game::instance().planet_id, 0);
+        QTRY_COMPARE(server->ws_clients(), 0);
+        server->ws_send(R"({"type":"building"})");
+        frames();
+        QTest::qWait(100);
+        QCOMPARE(server->count("GET", "/api/planets/7"), 1);
+
+        server->route("GET", "/api/planets/7", {200, PLANET_7});
+        QAbstractButton* again = nullptr;
+        for (auto* b : loading->findChildren<QAbstractButton*>())
+            if (b->text() == "Erneut versuchen")
+                again = b;
+        QVERIFY(again);
+        again->click();
+        QTRY_COMPARE(root->current_name(), QString("shell"));
+        QVERIFY(Api::instance().live_wanted());
+        QTRY_COMPARE(server->ws_clients(), 1);
+    }
+
+    void loading_view_shows_every_line_of_a_long_message_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("text");
+        const QString long_text = QStringLiteral(
+            "Der Server wird gerade gewartet. Die Flotten, Bauaufträge und Forschungen laufen weiter; "
+            "bitte versuche es in einigen Minuten noch einmal.");
+        QTest::newRow("server message") << QByteArray(R"({"message":")" + long_text.toUtf8() + R"("})")
+                                        << long_text;
+        QTest::newRow("unknown error") << QByteArray("{}") << tr_key("ERR_UNKNOWN");
+    }
+    void loading_view_shows_every_line_of_a_long_message()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, text);
+        Api::instance().save_token("tok");
+        server->route("GET", "/api/me", {500, body});
+        root->begin();
+        QTRY_COMPARE(root->loading_text(), text);
+        QLabel* label = nullptr;
+        for (QLabel* l : root->current()->findChildren<QLabel*>())
+            if (l->text() == text)
+                label = l;
+        QVERIFY(label);
+        root->current()->layout()->activate();
+        // The text wraps at this width, so there is a last line to lose.
+        QVERIFY(label->heightForWidth(label->width()) > QFontMetrics(label->font()).height());
+        QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+                 qPrintable(QStringLiteral("%1 < %2 at width %3")
+                                .arg(label->height())
+                                .arg(label->heightForWidth(label->width()))
+                                .arg(label->width())));
     }
 
     void logout_clears_the_token_even_when_the_server_fails()

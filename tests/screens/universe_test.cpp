@@ -348,15 +348,23 @@ private slots:
         QCOMPARE(view->findChildren<QAbstractButton*>("go").size(), 0);
     }
 
+    void no_universe_says_so_and_failed_seasons_show_nothing_data()
+    {
+        QTest::addColumn<QByteArray>("list");
+        QTest::newRow("empty") << QByteArray("[]");
+        QTest::newRow("only entries that are no records") << QByteArray(R"([7, null, "Andromeda", []])");
+    }
     void no_universe_says_so_and_failed_seasons_show_nothing()
     {
-        server->route("GET", "/api/universes", {200, universes("[]")});
+        QFETCH(QByteArray, list);
+        server->route("GET", "/api/universes", {200, universes(list)});
         server->route("GET", "/api/seasons", {500, R"({"message":"Fehler"})"});
         open();
         QTRY_COMPARE(server->count("GET", "/api/seasons"), 1);
         const QString empty = "Gerade ist kein Universum offen. Bald startet die nächste Saison – "
                               "oder der Admin lädt dich in ein Universum ein.";
         QTRY_VERIFY(shows(empty));
+        QCOMPARE(view->findChildren<QAbstractButton*>("go").size(), 0);
         QVERIFY(!QTest::qWaitFor([this] { return view->findChild<QWidget*>("podiums") != nullptr; }, 150));
         QVERIFY(error_line().isEmpty());
     }
@@ -368,8 +376,10 @@ private slots:
             7, null, {"id":5}])")});
         server->route("GET", "/api/seasons", {200, R"({"seasons":{"name":"kein Feld"}})"});
         open();
-        QTRY_COMPARE(view->findChildren<QAbstractButton*>("go").size(), 4);
         QTRY_COMPARE(server->count("GET", "/api/seasons"), 1);
+        // 7 and null are no universes: no blank panel with a button stands for them.
+        QCOMPARE(view->findChildren<QAbstractButton*>("go").size(), 2);
+        QVERIFY(panel(5));
         bool markup_plain = false;
         for (QLabel* l : view->findChildren<QLabel*>("name"))
             if (l->text() == "<b>fett</b>")

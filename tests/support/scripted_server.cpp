@@ -12,7 +12,22 @@ ScriptedServer::ScriptedServer(QObject* parent)
     : QObject(parent)
 {
     _tcp = new QTcpServer(this);
+    _ws_front = new QTcpServer(this);
     _ws = new QWebSocketServer(QStringLiteral("scripted"), QWebSocketServer::NonSecureMode, this);
+    connect(_ws_front, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket* s = _ws_front->nextPendingConnection()) {
+            ++ws_attempts;
+            if (_handshake == Handshake::Normal) {
+                _ws->handleConnection(s);
+                continue;
+            }
+            connect(s, &QTcpSocket::readyRead, this, [this, s] { _botch_handshake(s); });
+            connect(s, &QTcpSocket::disconnected, this, [this, s] {
+                _buffers.remove(s);
+                s->deleteLater();
+            });
+        }
+    });
     connect(_tcp, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket* s = _tcp->nextPendingConnection()) {
             connect(s, &QTcpSocket::readyRead, this, [this, s] { _on_ready(s); });
@@ -58,7 +73,7 @@ template <typename Server> bool listen_fresh(Server* server)
 
 bool ScriptedServer::listen()
 {
-    return listen_fresh(_tcp) && listen_fresh(_ws);
+    return listen_fresh(_tcp) && listen_fresh(_ws_front);
 }
 
 quint16 ScriptedServer::port() const { return _tcp->serverPort(); }
@@ -67,7 +82,7 @@ QString ScriptedServer::origin() const { return QStringLiteral("http://127.0.0.1
 
 QString ScriptedServer::ws_origin() const
 {
-    return QStringLiteral("ws://127.0.0.1:%1").arg(_ws->serverPort());
+    return QStringLiteral("ws://127.0.0.1:%1").arg(_ws_front->serverPort());
 }
 
 void ScriptedServer::route(const QByteArray& method, const QString& path, Reply reply)
@@ -141,17 +156,65 @@ void ScriptedServer::release(int i)
     if (i < 0 || i >= _held.size())
         return;
     const Held h = _held.takeAt(i);
-    _answer(h.socket, h.reply);
+    if (h.socket)
+        _answer(h.socket, h.reply);
 }
 
 void ScriptedServer::_answer(QTcpSocket* socket, const Reply& reply)
 {
     QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + " Scripted\r\n";
+    for (int i = 0; i < reply.extra_headers; ++i)
+        out += "X-Filler-" + QByteArray::number(i) + ": " + QByteArray::number(i) + "\r\n";
     out += "Content-Type: application/json\r\n";
     out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
     out += "Connection: keep-alive\r\n\r\n";
+    if (reply.trickle_ms > 0) {
+        socket->write(out);
+        socket->flush();
+        _trickle(socket, reply.body, reply.trickle_ms);
+        return;
+    }
     out += reply.body;
     socket->write(out);
+    socket->flush();
+}
+
+void ScriptedServer::_trickle(QTcpSocket* socket, QByteArray rest, int interval_ms)
+{
+    if (rest.isEmpty())
+        return;
+    QPointer<QTcpSocket> guard(socket);
+    QTimer::singleShot(interval_ms, this, [this, guard, rest, interval_ms] {
+        if (!guard || guard->state() != QAbstractSocket::ConnectedState)
+            return;
+        guard->write(rest.left(1));
+        guard->flush();
+        _trickle(guard, rest.mid(1), interval_ms);
+    });
+}
+
+void ScriptedServer::_botch_handshake(QTcpSocket* socket)
+{
+    QByteArray& buf = _buffers[socket];
+    buf += socket->readAll();
+    const qsizetype head_end = buf.indexOf("\r\n\r\n");
+    if (head_end < 0)
+        return;
+    _buffers.remove(socket);
+    // One answer per connection; whatever the client sends next is ignored.
+    disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
+    switch (_handshake) {
+    case Handshake::WrongAccept:
+        socket->write("HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                      "Sec-WebSocket-Accept: AAAAAAAAAAAAAAAAAAAAAAAAAAA=\r\n\r\n");
+        break;
+    case Handshake::NoUpgrade:
+        socket->write("HTTP/1.1 101 Switching Protocols\r\n\r\n");
+        break;
+    case Handshake::Silent:
+    case Handshake::Normal:
+        break;
+    }
     socket->flush();
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 // A loopback HTTP + WebSocket server whose answers a test scripts: status,
 // body, delay, or held until the test releases it (to decide the order in
-// which answers arrive).
+// which answers arrive). It can also misbehave the way a hostile server
+// does: trickle a body, send a flood of header lines, botch the WebSocket
+// handshake.
 
 #include <QByteArray>
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -31,6 +34,15 @@ public:
         int delay_ms = 0;
         bool hold = false; // kept until release()
         bool hang = false; // never answered (time-outs)
+        int trickle_ms = 0; // > 0: the body follows the head one byte per this many ms
+        int extra_headers = 0; // filler header lines sent before the real ones
+    };
+    // How the WebSocket side answers an upgrade request.
+    enum class Handshake {
+        Normal,
+        WrongAccept, // 101 with all headers, but an accept key that does not match
+        NoUpgrade, // a bare 101 without the upgrade headers
+        Silent, // reads the request and never answers
     };
     using Handler = std::function<Reply(const Request&)>;
 
@@ -56,6 +68,9 @@ public:
     // WebSocket side.
     int ws_clients() const { return int(_clients.size()); }
     QList<QString> ws_urls; // request URL of every WebSocket connection
+    // Connections the WebSocket side accepted, whatever came of the handshake.
+    int ws_attempts = 0;
+    void set_ws_handshake(Handshake how) { _handshake = how; }
     void ws_send(const QString& text);
     void ws_close_all();
 
@@ -66,14 +81,20 @@ signals:
 private:
     void _on_ready(QTcpSocket* socket);
     void _answer(QTcpSocket* socket, const Reply& reply);
+    void _trickle(QTcpSocket* socket, QByteArray rest, int interval_ms);
+    void _botch_handshake(QTcpSocket* socket);
 
     QTcpServer* _tcp = nullptr;
+    // The WebSocket port: accepts every connection itself and hands it to
+    // _ws for a normal handshake, or answers it the scripted wrong way.
+    QTcpServer* _ws_front = nullptr;
     QWebSocketServer* _ws = nullptr;
+    Handshake _handshake = Handshake::Normal;
     QMap<QString, Reply> _routes;
     Handler _handler;
     QMap<QTcpSocket*, QByteArray> _buffers;
     struct Held {
-        QTcpSocket* socket;
+        QPointer<QTcpSocket> socket; // gone when the client gave up meanwhile
         Reply reply;
     };
     QList<Held> _held;

@@ -4,6 +4,7 @@
 
 #include <QTest>
 
+#include <ctime>
 #include <limits>
 
 class FormatTest : public QObject {
@@ -114,12 +115,39 @@ private slots:
         QCOMPARE(Ui::date_time(unix_time), date_time);
     }
 
-    void clock_uses_the_system_offset_without_override()
+    void clock_follows_the_system_zone_without_override_data()
     {
-        const int system = QDateTime::currentDateTime().offsetFromUtc();
-        QCOMPARE(Ui::utc_offset(), system);
-        Ui::set_utc_offset_for_tests(system + 3600);
-        QCOMPARE(Ui::utc_offset(), system + 3600);
+        QTest::addColumn<QByteArray>("zone"); // POSIX TZ: the sign is west of UTC
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<QString>("clock");
+        QTest::addColumn<QString>("date_time");
+        // 2026-03-07 23:30:00 UTC
+        QTest::newRow("east, with half an hour") << QByteArray("XST-3:30") << 12600 << "03:00" << "08.03. 03:00";
+        QTest::newRow("west") << QByteArray("YST+5") << -18000 << "18:30" << "07.03. 18:30";
+        QTest::newRow("utc") << QByteArray("UTC0") << 0 << "23:30" << "07.03. 23:30";
+    }
+    void clock_follows_the_system_zone_without_override()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(int, offset);
+        QFETCH(QString, clock);
+        QFETCH(QString, date_time);
+        const QByteArray before = qgetenv("TZ");
+        const bool had_zone = qEnvironmentVariableIsSet("TZ");
+        qputenv("TZ", zone);
+        tzset();
+        const double late = 1772926200.0;
+        const int seen = Ui::utc_offset();
+        const QString seen_clock = Ui::clock(late);
+        const QString seen_date = Ui::date_time(late);
+        if (had_zone)
+            qputenv("TZ", before);
+        else
+            qunsetenv("TZ");
+        tzset();
+        QCOMPARE(seen, offset);
+        QCOMPARE(seen_clock, clock);
+        QCOMPARE(seen_date, date_time);
     }
 };
 

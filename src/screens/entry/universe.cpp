@@ -187,7 +187,10 @@ void Universe::_load()
             return;
         }
         _listing = Listing::Shown;
-        _universes = json::arr(r.data, "universes");
+        // An entry that is no record names no universe to join.
+        for (const Json& universe : json::arr(r.data, "universes"))
+            if (universe.is_object())
+                _universes.push_back(universe);
         _fill_list();
         _load_seasons();
     });
