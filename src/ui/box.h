@@ -40,6 +40,9 @@ struct Box {
 // above 0; the fill only when it is not fully transparent.
 void paint_box(QPainter& p, const QRectF& rect, const Box& box);
 
+// How many shadow glows were rendered (tests check the cache with it).
+int shadow_renders();
+
 // How far (pixels) a widget insets its box from its own edges so that part of
 // the shadow glow fits inside the widget (a widget cannot paint outside itself).
 double shadow_bleed(const Box& box);

@@ -48,15 +48,19 @@ void Button::set_icon(const QString& name, double size, const QColor& tint)
     update();
 }
 
-void Button::set_press_scale(double s)
-{
-    _press_scale = s;
-    update();
-}
-
 void Button::_apply_font()
 {
     setFont(Ui::font(_style.weight, false, _font_size));
+}
+
+QString Button::shown_text() const
+{
+    const QString t = text();
+    if (t.size() != _source.size() || (t.constData() != _source.constData() && t != _source)) {
+        _source = t;
+        _shown = cut_text(t, Label::MAX_LINE);
+    }
+    return _shown;
 }
 
 const Box& Button::current_box() const
@@ -88,11 +92,12 @@ QSize Button::sizeHint() const
 {
     const QFontMetricsF fm(font());
     const QMargins m = text_margins(_style.normal);
-    int w = text().isEmpty() ? 0 : static_cast<int>(std::ceil(fm.horizontalAdvance(text()))) + 1;
+    const QString shown = shown_text();
+    int w = shown.isEmpty() ? 0 : static_cast<int>(std::ceil(fm.horizontalAdvance(shown))) + 1;
     int h = static_cast<int>(std::ceil(fm.height()));
     if (!_icon.isEmpty()) {
         const int icon_px = px(_icon_size);
-        w += icon_px + (text().isEmpty() ? 0 : px(10));
+        w += icon_px + (shown.isEmpty() ? 0 : px(10));
         h = std::max(h, icon_px);
     }
     // The glow inset counts only sideways: a box style's margins alone set
@@ -131,12 +136,6 @@ void Button::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
-    if (_press_scale != 1.0) {
-        const QPointF c = QRectF(rect()).center();
-        p.translate(c);
-        p.scale(_press_scale, _press_scale);
-        p.translate(-c);
-    }
     const Box& b = current_box();
     const double inset = glow_inset();
     const QRectF outer = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
@@ -149,7 +148,7 @@ void Button::paintEvent(QPaintEvent*)
     const int icon_px = _icon.isEmpty() ? 0 : px(_icon_size);
     const int gap = (!_icon.isEmpty() && !text().isEmpty()) ? px(10) : 0;
     const int room = std::max(0, static_cast<int>(inner.width()) - icon_px - gap);
-    const QString shown = fm.elidedText(text(), Qt::ElideRight, room);
+    const QString shown = fm.elidedText(shown_text(), Qt::ElideRight, room);
     const double content_w = icon_px + gap + (shown.isEmpty() ? 0 : fm.horizontalAdvance(shown));
     double x = inner.center().x() - content_w / 2.0;
     if (icon_px > 0) {

@@ -1,6 +1,8 @@
 #pragma once
 // A text (and optionally icon) push button painted from a ButtonStyle.
-// Checkable buttons show the pressed look while checked.
+// Checkable buttons show the pressed look while checked. The text shows at
+// most a line's worth of characters (Label::MAX_LINE), however it was set:
+// a name from the server can be of any length.
 
 #include "ui/button_style.h"
 
@@ -10,8 +12,6 @@ namespace Ui {
 
 class Button : public QAbstractButton {
     Q_OBJECT
-    // Paint-time scale about the centre, driven by press_fx.
-    Q_PROPERTY(double press_scale READ press_scale WRITE set_press_scale)
 public:
     explicit Button(const QString& text, const ButtonStyle& style = PRIMARY_BUTTON,
                     QWidget* parent = nullptr);
@@ -27,11 +27,10 @@ public:
     void set_icon(const QString& name, double size = 36, const QColor& tint = QColor());
     QString icon_name() const { return _icon; }
 
-    double press_scale() const { return _press_scale; }
-    void set_press_scale(double s);
-
     // The box painted for the current state (normal, hover, pressed, disabled).
     const Box& current_box() const;
+    // The text before eliding: text() cut to a line's worth.
+    QString shown_text() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -49,7 +48,9 @@ private:
     QString _icon;
     double _icon_size = 36;
     QColor _icon_tint;
-    double _press_scale = 1.0;
+    // The last text() and its cut, kept so a long text is not cut per pass.
+    mutable QString _source;
+    mutable QString _shown;
 };
 
 } // namespace Ui

@@ -29,12 +29,6 @@ void IconButton::set_tint(const QColor& tint)
     update();
 }
 
-void IconButton::set_press_scale(double s)
-{
-    _press_scale = s;
-    update();
-}
-
 QSize IconButton::sizeHint() const
 {
     return QSize(px(_size), px(_size));
@@ -56,12 +50,6 @@ void IconButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing, true);
-    if (_press_scale != 1.0) {
-        const QPointF c = QRectF(rect()).center();
-        p.translate(c);
-        p.scale(_press_scale, _press_scale);
-        p.translate(-c);
-    }
     const bool down = isDown() || isChecked();
     const Box backdrop = box(at_alpha(WHITE, down ? 0.15 : 0.06), std::floor(_size / 2.0), 6);
     paint_box(p, rect(), backdrop);

@@ -8,7 +8,6 @@ namespace Ui {
 
 class IconButton : public QAbstractButton {
     Q_OBJECT
-    Q_PROPERTY(double press_scale READ press_scale WRITE set_press_scale)
 public:
     // size in units.
     explicit IconButton(const QString& icon_name, double size = 64,
@@ -18,9 +17,6 @@ public:
     QString icon_name() const { return _icon; }
     void set_tint(const QColor& tint);
     QColor tint() const { return _tint; }
-
-    double press_scale() const { return _press_scale; }
-    void set_press_scale(double s);
 
     QSize sizeHint() const override;
 
@@ -33,7 +29,6 @@ private:
     QString _icon;
     double _size;
     QColor _tint;
-    double _press_scale = 1.0;
 };
 
 } // namespace Ui

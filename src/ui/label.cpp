@@ -1,6 +1,9 @@
 #include "ui/label.h"
 
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -10,12 +13,35 @@ namespace Ui {
 
 namespace {
 
+// The widths whose lines a label keeps: a layout pass asks for the size
+// hint's width and the real one, a resize adds one more.
+constexpr std::size_t KEPT_WIDTHS = 4;
+
+// An unbreakable run longer than this never fits a line. Breaking at word
+// boundaries first measures the whole run for every line it fills, which is
+// quadratic in the run; breaking anywhere is linear.
+constexpr int LONG_RUN = Label::MAX_LINE;
+
+bool has_long_run(const QString& text)
+{
+    if (text.size() <= LONG_RUN)
+        return false;
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    qsizetype last = 0;
+    for (qsizetype at = breaks.toNextBoundary(); at >= 0; at = breaks.toNextBoundary()) {
+        if (at - last > LONG_RUN)
+            return true;
+        last = at;
+    }
+    return false;
+}
+
 // Lays the text out at `width` pixels, breaking inside a word only when the
 // word alone is wider than a line. Returns the height used.
-double lay_out(QTextLayout& layout, int width, Qt::Alignment align)
+double lay_out(QTextLayout& layout, int width, Qt::Alignment align, bool anywhere)
 {
     QTextOption option(align & Qt::AlignHorizontal_Mask);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setWrapMode(anywhere ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
     layout.beginLayout();
     double y = 0;
@@ -33,6 +59,17 @@ double lay_out(QTextLayout& layout, int width, Qt::Alignment align)
 }
 
 } // namespace
+
+QString cut_text(const QString& text, int max_chars)
+{
+    max_chars = std::max(1, max_chars);
+    if (text.size() <= max_chars)
+        return text;
+    qsizetype n = max_chars;
+    if (text.at(n - 1).isHighSurrogate())
+        --n;
+    return text.left(n) + QChar(0x2026);
+}
 
 Label::Label(const QString& text, QWidget* parent) : QLabel(parent)
 {
@@ -53,24 +90,68 @@ QColor Label::colour() const
     return palette().color(QPalette::WindowText);
 }
 
-const Label::Laid& Label::_laid(int width) const
+int Label::max_length() const
 {
+    return wordWrap() ? MAX_WRAPPED : MAX_LINE;
+}
+
+QString Label::shown_text() const
+{
+    return _shown().text;
+}
+
+Label::Shown& Label::_shown() const
+{
+    Shown& s = _cache;
     const QString t = text();
-    const QFont f = font();
-    const Qt::Alignment a = alignment();
-    Laid& l = _cache;
-    if (!l.layout || l.align != a || l.text != t || l.font != f) {
-        l.text = t;
-        l.font = f;
-        l.align = a;
-        l.layout = std::make_shared<QTextLayout>(t, f);
-        l.width = -1;
+    const int limit = max_length();
+    // An unchanged text shares its data with the one kept: no comparison of
+    // a long text on every pass.
+    const bool same = t.size() == s.source.size() && (t.constData() == s.source.constData() || t == s.source);
+    if (!same || s.limit != limit) {
+        s.source = t;
+        s.limit = limit;
+        s.text = cut_text(t, limit);
+        s.anywhere = has_long_run(s.text);
+        s.natural_width = -1;
+        s.line_size = QSize();
+        s.lines.clear();
     }
-    if (l.width != width) {
-        l.width = width;
-        l.height = lay_out(*l.layout, width, a);
+    const Qt::Alignment align = alignment();
+    if (s.font != font() || s.align != align) {
+        s.font = font();
+        s.align = align;
+        s.natural_width = -1;
+        s.line_size = QSize();
+        s.lines.clear();
     }
+    return s;
+}
+
+Label::Lines Label::_lines(int width) const
+{
+    Shown& s = _shown();
+    auto& kept = s.lines;
+    const auto hit = std::find_if(kept.begin(), kept.end(), [width](const Lines& l) { return l.width == width; });
+    if (hit != kept.end()) {
+        std::rotate(kept.begin(), hit, hit + 1);
+        return kept.front();
+    }
+    Lines l;
+    l.width = width;
+    l.layout = std::make_shared<QTextLayout>(s.text, s.font);
+    l.height = lay_out(*l.layout, width, s.align, s.anywhere);
+    ++_layouts;
+    kept.insert(kept.begin(), l);
+    if (kept.size() > KEPT_WIDTHS)
+        kept.pop_back();
     return l;
+}
+
+bool Label::_cut() const
+{
+    const Shown& s = _shown();
+    return s.text.size() != s.source.size();
 }
 
 bool Label::hasHeightForWidth() const
@@ -80,25 +161,47 @@ bool Label::hasHeightForWidth() const
 
 int Label::heightForWidth(int width) const
 {
-    if (!wordWrap())
+    if (!wordWrap()) {
+        // QLabel would measure the whole text.
+        if (_cut())
+            return sizeHint().height();
         return QLabel::heightForWidth(width);
+    }
     const QMargins m = contentsMargins();
-    const double h = _laid(width - m.left() - m.right()).height;
+    const double h = _lines(width - m.left() - m.right()).height;
     return static_cast<int>(std::ceil(h)) + m.top() + m.bottom();
 }
 
 QSize Label::sizeHint() const
 {
-    if (!wordWrap())
-        return QLabel::sizeHint();
+    if (!wordWrap()) {
+        if (!_cut())
+            return QLabel::sizeHint();
+        // QLabel's measure of a plain single-line text, of the part shown.
+        Shown& s = _shown();
+        if (!s.line_size.isValid()) {
+            const int flags = QStyle::visualAlignment(layoutDirection(), alignment())
+                              & ~(Qt::AlignVCenter | Qt::AlignHCenter);
+            const QRect br = QFontMetrics(font()).boundingRect(0, 0, 2000, 2000, flags, s.text);
+            const int extra = 2 * margin();
+            const QMargins m = contentsMargins();
+            s.line_size = QSize(br.width() + extra + m.left() + m.right(),
+                                br.height() + extra + m.top() + m.bottom())
+                              .expandedTo(minimumSize());
+        }
+        return s.line_size;
+    }
     const QMargins m = contentsMargins();
-    const QFontMetrics fm(font());
+    Shown& s = _shown();
+    if (s.natural_width < 0) {
+        const QFontMetrics fm(font());
+        s.natural_width = 0;
+        for (const QString& line : s.text.split(QLatin1Char('\n')))
+            s.natural_width = std::max(s.natural_width, fm.horizontalAdvance(line));
+    }
     // A wrapping label asks for its one-line width, up to a column's worth;
     // the layout narrows it and heightForWidth gives the height.
-    int w = 0;
-    for (const QString& line : text().split(QLatin1Char('\n')))
-        w = std::max(w, fm.horizontalAdvance(line));
-    w = std::min(w, fm.averageCharWidth() * 40) + m.left() + m.right();
+    int w = std::min(s.natural_width, QFontMetrics(font()).averageCharWidth() * 40) + m.left() + m.right();
     w = std::max(w, minimumWidth());
     return QSize(w, heightForWidth(w));
 }
@@ -106,7 +209,7 @@ QSize Label::sizeHint() const
 QSize Label::minimumSizeHint() const
 {
     if (!wordWrap())
-        return QLabel::minimumSizeHint();
+        return _cut() ? sizeHint() : QLabel::minimumSizeHint();
     const QMargins m = contentsMargins();
     return QSize(std::max(minimumWidth(), m.left() + m.right() + 1),
                  QFontMetrics(font()).height() + m.top() + m.bottom());
@@ -115,13 +218,25 @@ QSize Label::minimumSizeHint() const
 void Label::paintEvent(QPaintEvent* e)
 {
     if (!wordWrap()) {
-        QLabel::paintEvent(e);
+        if (!_cut()) {
+            QLabel::paintEvent(e);
+            return;
+        }
+        // QLabel's paint of a plain text, with the part shown.
+        QPainter p(this);
+        drawFrame(&p);
+        const int mg = margin();
+        const QRect r = contentsRect().adjusted(mg, mg, -mg, -mg);
+        QStyleOption opt;
+        opt.initFrom(this);
+        style()->drawItemText(&p, r, QStyle::visualAlignment(layoutDirection(), alignment()), opt.palette,
+                              isEnabled(), _shown().text, foregroundRole());
         return;
     }
     QPainter p(this);
     const QRect r = contentsRect();
-    const Laid& laid = _laid(r.width());
-    const double h = laid.height;
+    const Lines lines = _lines(r.width());
+    const double h = lines.height;
     double top = r.top();
     if (alignment() & Qt::AlignVCenter)
         top += std::max(0.0, (r.height() - h) / 2.0);
@@ -129,7 +244,7 @@ void Label::paintEvent(QPaintEvent* e)
         top += std::max(0.0, r.height() - h);
     p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
                              foregroundRole()));
-    laid.layout->draw(&p, QPointF(r.left(), top));
+    lines.layout->draw(&p, QPointF(r.left(), top));
 }
 
 } // namespace Ui

@@ -2,22 +2,44 @@
 // A plain-text label. With word wrap on it wraps at word boundaries and breaks
 // a word only when the word does not fit on a line by itself (QLabel alone
 // would let such a word overflow).
+//
+// Every text is shown bounded: one longer than max_length() characters is cut
+// and ends in "…", however it was set (also through QLabel::setText, which is
+// not virtual), so a text of any length costs what its place can show.
 
 #include <QLabel>
 #include <QTextLayout>
 
 #include <memory>
+#include <vector>
 
 namespace Ui {
+
+// `text` when it has at most `max_chars` characters, else its first
+// `max_chars` (one fewer where that would split a surrogate pair) and "…".
+QString cut_text(const QString& text, int max_chars);
 
 class Label : public QLabel {
     Q_OBJECT
 public:
+    // The bounds: a few screens' worth of wrapped lines; on one line more
+    // than a line of any width could show.
+    static constexpr int MAX_WRAPPED = 4000;
+    static constexpr int MAX_LINE = 300;
+
     explicit Label(const QString& text = {}, QWidget* parent = nullptr);
 
     // The text colour (the palette's WindowText).
     void set_colour(const QColor& c);
     QColor colour() const;
+
+    // MAX_WRAPPED or MAX_LINE, after the wrap mode.
+    int max_length() const;
+    // The text as painted: text() cut to max_length().
+    QString shown_text() const;
+    // How many times the text was broken into lines (tests check the cache
+    // with it).
+    int layouts_done() const { return _layouts; }
 
     bool hasHeightForWidth() const override;
     int heightForWidth(int width) const override;
@@ -28,20 +50,34 @@ protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
-    // The wrapped text, shaped once and broken into lines at the width last
-    // asked for. Layout passes ask for heights at several widths and every
-    // repaint needs the lines: shaping the text each time was a large part
-    // of a screen's cost, breaking lines again is cheap.
-    struct Laid {
+    // The wrapped text broken into lines at one width.
+    struct Lines {
+        int width = -1;
+        double height = 0.0;
+        std::shared_ptr<QTextLayout> layout;
+    };
+    // What is derived from the text, kept until text, limit, font or
+    // alignment change. A layout pass asks for heights at a few widths (the
+    // size hint's and the real one) and every repaint needs the lines, so
+    // the lines of the last few widths are kept: breaking again on every
+    // pass kept a long text's label busy for as long as it was shown.
+    struct Shown {
+        QString source;
+        int limit = -1;
         QString text;
         QFont font;
         Qt::Alignment align;
-        std::shared_ptr<QTextLayout> layout;
-        int width = -1;
-        double height = 0.0;
+        bool anywhere = false;    // a run too long for any line: break anywhere
+        int natural_width = -1;   // widest line unwrapped, pixels
+        QSize line_size;          // size hint of a cut single-line text
+        std::vector<Lines> lines; // most recent first
     };
-    const Laid& _laid(int width) const;
-    mutable Laid _cache;
+    Shown& _shown() const;
+    Lines _lines(int width) const;
+    bool _cut() const;
+
+    mutable Shown _cache;
+    mutable int _layouts = 0;
 };
 
 } // namespace Ui

@@ -94,9 +94,11 @@ Button* button(const QString& text, const QString& style = QStringLiteral("prima
 Button* button(const QString& text, const ButtonStyle& style, double height = 76);
 IconButton* icon_button(const QString& icon_name, double size = 64,
                         const QColor& tint = WHITE);
-// Scale to 0.94 in 0.06 s, back to 1.0 in 0.12 s with a slight overshoot.
-// Does nothing for a null widget, one not currently shown, or one without a
-// `press_scale` property (our Button, IconButton, Panel have it).
+// Scale to 0.94 in 0.06 s, back to 1.0 in 0.12 s with a slight overshoot:
+// the whole widget with its children, about its centre (a PressEffect for
+// the length of the effect). A new press restarts it. Does nothing for a
+// null widget, one not currently shown, a window, or one that carries
+// another graphics effect.
 void press_fx(QWidget* widget);
 
 // In the wide layout the radius is at most 14 and the margin at most 14.

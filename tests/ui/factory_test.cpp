@@ -1,11 +1,15 @@
 // The widget factory: column counts, cost rows, the icon cache, panel limits
 // in the wide layout, button styles and the press effect.
 
+#include "screens/shell/layout_button.h"
+#include "ui/press_effect.h"
 #include "ui/ui.h"
 
 #include <QAbstractAnimation>
 #include <QApplication>
+#include <QGraphicsOpacityEffect>
 #include <QImage>
+#include <QPainter>
 #include <QSequentialAnimationGroup>
 #include <QTest>
 
@@ -29,6 +33,30 @@ struct LayoutGuard {
 QList<QLabel*> amount_labels(QWidget* row)
 {
     return row->findChildren<QLabel*>();
+}
+
+// A face part painted red. Painted, not filled as an opaque background: the
+// parent paints nothing under an opaque child, which a press effect shrinking
+// the child would leave to show (the faces of our buttons are transparent).
+class RedFace : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(255, 0, 0)); }
+};
+
+// The bounding box of the clearly red pixels.
+QRect red_extent(const QImage& image)
+{
+    QRect out;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 160 && c.green() < 60 && c.blue() < 60)
+                out |= QRect(x, y, 1, 1);
+        }
+    return out;
 }
 
 } // namespace
@@ -229,24 +257,53 @@ private slots:
         QCOMPARE(b->current_box(), Ui::PRIMARY_BUTTON.disabled);
     }
 
-    void press_fx_on_a_hidden_widget_does_nothing()
+    // A button's text may carry a name from the server (the attack alert
+    // names the attacker): any length is cut to a line's worth.
+    void button_text_of_any_length_is_cut()
+    {
+        QWidget window;
+        auto* b = Ui::button(QStringLiteral("x"));
+        b->setParent(&window);
+        const QString name = QStringLiteral("Angriff von ") + QString(1'000'000, QLatin1Char('W'));
+        static_cast<QAbstractButton*>(b)->setText(name);
+        window.show();
+        (void)window.grab();
+        QCOMPARE(b->text(), name);
+        QCOMPARE(b->shown_text().size(), Ui::Label::MAX_LINE + 1);
+        QVERIFY(b->shown_text().endsWith(QChar(0x2026)));
+        QVERIFY(b->sizeHint().width() < QFontMetrics(b->font()).horizontalAdvance(QLatin1Char('W')) * 400);
+        b->setText(QStringLiteral("Bauen"));
+        QCOMPARE(b->shown_text(), QStringLiteral("Bauen"));
+    }
+
+    void press_fx_plays_only_on_a_shown_child_widget()
     {
         std::unique_ptr<Ui::Button> b(Ui::button(QStringLiteral("Bauen")));
         Ui::press_fx(b.get());
-        QCOMPARE(b->press_scale(), 1.0);
+        QVERIFY(!b->graphicsEffect());
         QVERIFY(b->findChildren<QAbstractAnimation*>().isEmpty());
         // A press before the button is shown plays nothing either.
         QTest::mousePress(b.get(), Qt::LeftButton);
         QTest::mouseRelease(b.get(), Qt::LeftButton);
+        QVERIFY(!b->graphicsEffect());
         QVERIFY(b->findChildren<QAbstractAnimation*>().isEmpty());
         Ui::press_fx(nullptr);
-        QWidget plain;
-        plain.show();
-        Ui::press_fx(&plain);  // no press_scale property: ignored
-        QVERIFY(plain.findChildren<QAbstractAnimation*>().isEmpty());
+        QWidget window;
+        window.show();
+        Ui::press_fx(&window);  // a window would scale as a whole
+        QVERIFY(!window.graphicsEffect());
+        QVERIFY(window.findChildren<QAbstractAnimation*>().isEmpty());
+        // A fade running on the widget is kept, not replaced.
+        auto* faded = Ui::button(QStringLiteral("Los"));
+        faded->setParent(&window);
+        faded->show();
+        auto* fade = new QGraphicsOpacityEffect;
+        faded->setGraphicsEffect(fade);
+        Ui::press_fx(faded);
+        QCOMPARE(faded->graphicsEffect(), fade);
     }
 
-    void press_fx_shrinks_and_settles()
+    void press_fx_shrinks_settles_and_leaves_no_effect()
     {
         QWidget window;
         auto* b = Ui::button(QStringLiteral("Bauen"));
@@ -256,16 +313,94 @@ private slots:
         auto* group = b->findChild<QSequentialAnimationGroup*>();
         QVERIFY(group);
         QCOMPARE(group->totalDuration(), 180);
+        auto* effect = qobject_cast<Ui::PressEffect*>(b->graphicsEffect());
+        QVERIFY(effect);
         group->pause();
         group->setCurrentTime(60);
-        QVERIFY(qAbs(b->press_scale() - 0.94) < 1e-9);
+        QVERIFY(qAbs(effect->scale() - 0.94) < 1e-9);
         group->setCurrentTime(120);
-        QVERIFY(b->press_scale() > 0.94);
-        group->setCurrentTime(180);
-        QVERIFY(qAbs(b->press_scale() - 1.0) < 1e-9);
-        // A second press replaces the running effect.
+        QVERIFY(effect->scale() > 0.94);
+        // A second press restarts the effect instead of stacking another.
         Ui::press_fx(b);
         QCOMPARE(b->findChildren<QSequentialAnimationGroup*>().size(), 1);
+        QCOMPARE(b->graphicsEffect(), effect);
+        QCOMPARE(effect->scale(), 1.0);
+        group = b->findChild<QSequentialAnimationGroup*>();
+        group->pause();
+        group->setCurrentTime(180);
+        QVERIFY(!b->graphicsEffect());  // at rest a widget paints without an effect
+    }
+
+    // Composite buttons (a face of child widgets) shrink as a whole: the
+    // children are drawn scaled with the box, about the button's centre.
+    void press_scales_the_whole_button_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("button with a child") << "button";
+        QTest::newRow("layout button") << "layout";
+        QTest::newRow("icon button") << "icon";
+        QTest::newRow("panel with a child") << "panel";
+    }
+
+    void press_scales_the_whole_button()
+    {
+        QFETCH(QString, kind);
+        QWidget window;
+        window.setAutoFillBackground(true);
+        QPalette pal = window.palette();
+        pal.setColor(QPalette::Window, Qt::black);
+        window.setPalette(pal);
+        window.resize(400, 300);
+        const QColor red(255, 0, 0);
+        QWidget* pressed = nullptr;
+        const auto red_child = [](QWidget* parent) {
+            auto* child = new RedFace(parent);
+            child->setMinimumSize(100, 100);
+            return child;
+        };
+        if (kind == QLatin1String("button")) {
+            auto* b = Ui::button(QString(), QStringLiteral("secondary"));
+            red_child(b)->setGeometry(50, 50, 100, 100);
+            pressed = b;
+        } else if (kind == QLatin1String("layout")) {
+            auto* b = new LayoutButton;
+            auto* face = Ui::hbox(0);
+            face->addWidget(red_child(nullptr));
+            b->set_content(face);
+            pressed = b;
+        } else if (kind == QLatin1String("icon")) {
+            pressed = Ui::icon_button(QStringLiteral("nav_planet"), 200, red);
+        } else {
+            auto* panel = Ui::panel();
+            red_child(panel)->setGeometry(50, 50, 100, 100);
+            pressed = panel;
+        }
+        pressed->setParent(&window);
+        pressed->setGeometry(100, 50, 200, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QImage rest = window.grab().toImage();
+        const QRect at_rest = red_extent(rest);
+        QVERIFY(at_rest.width() > 40);
+
+        Ui::press_fx(pressed);
+        auto* group = pressed->findChild<QSequentialAnimationGroup*>();
+        QVERIFY(group);
+        group->pause();
+        group->setCurrentTime(60);
+        const QRect shrunk = red_extent(window.grab().toImage());
+        QVERIFY2(qAbs(shrunk.width() - at_rest.width() * 0.94) <= 2.0 &&
+                     qAbs(shrunk.height() - at_rest.height() * 0.94) <= 2.0,
+                 qPrintable(QStringLiteral("%1x%2 from %3x%4").arg(shrunk.width()).arg(shrunk.height())
+                                .arg(at_rest.width()).arg(at_rest.height())));
+        // About the button's centre, not the child's.
+        const QPointF centre = QRectF(pressed->geometry()).center();
+        const QPointF expected = centre + (QRectF(at_rest).center() - centre) * 0.94;
+        QVERIFY((QRectF(shrunk).center() - expected).manhattanLength() <= 2.0);
+
+        group->setCurrentTime(180);
+        QVERIFY(!pressed->graphicsEffect());
+        QCOMPARE(window.grab().toImage(), rest);
     }
 
     void badge_and_progress_follow_the_table()

@@ -1,13 +1,16 @@
 // The themed standard widgets: spinner clamping and snapping, slider steps
-// and drag notices, text field kinds and limits, wrapping labels, flow rows.
+// and drag notices, text field kinds and limits, labels (wrapping, bounded
+// texts of any length, layouts per width), flow rows.
 
 #include "ui/ui.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -202,6 +205,157 @@ private slots:
         std::unique_ptr<Ui::Label> two(Ui::label(QStringLiteral("Erz Silizium"), 26, Ui::TEXT,
                                                  Qt::AlignLeft, true));
         QCOMPARE(two->heightForWidth(4000), one_line);
+    }
+
+    // Server and player texts of any length: a label shows a bounded part of
+    // them however the text was set, so showing one costs what is shown.
+    void long_texts_are_shown_cut_data()
+    {
+        QTest::addColumn<bool>("wrap");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("through_qlabel");  // set with QLabel::setText, as a screen holding a QLabel* does
+        const QString emoji = QStringLiteral("\U0001F680");
+        QTest::newRow("10 MB on one line") << false << QString(10'000'000, QLatin1Char('a')) << false;
+        QTest::newRow("planet name of 100 000 set through QLabel")
+            << false << QString(100'000, QLatin1Char('W')) << true;
+        QTest::newRow("1 MB unbroken word, wrapping") << true << QString(1'000'000, QLatin1Char('a')) << false;
+        QTest::newRow("1 MB of words, wrapping set through QLabel")
+            << true << QStringLiteral("Erz Silizium ").repeated(80'000) << true;
+        // After the leading "x" every high surrogate sits at an odd index, as
+        // both limits minus one are.
+        QTest::newRow("surrogate pair at the cut, one line") << false << QStringLiteral("x") + emoji.repeated(5000) << false;
+        QTest::newRow("surrogate pair at the cut, wrapping") << true << QStringLiteral("x") + emoji.repeated(5000) << false;
+    }
+
+    void long_texts_are_shown_cut()
+    {
+        QFETCH(bool, wrap);
+        QFETCH(QString, text);
+        QFETCH(bool, through_qlabel);
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        Ui::Label* label = Ui::label(QString(), 26, Ui::TEXT, Qt::AlignLeft, wrap);
+        column->addWidget(label);
+        window.setFixedWidth(300);
+        QElapsedTimer timer;
+        timer.start();
+        if (through_qlabel)
+            static_cast<QLabel*>(label)->setText(text);
+        else
+            label->setText(text);
+        window.show();
+        QCoreApplication::processEvents();
+        const QImage shown = window.grab().toImage();
+        const qint64 ms = timer.elapsed();
+        QVERIFY(!shown.isNull());
+        QCOMPARE(label->text(), text);  // the record keeps the whole text
+        const QString cut = label->shown_text();
+        const int limit = wrap ? Ui::Label::MAX_WRAPPED : Ui::Label::MAX_LINE;
+        QCOMPARE(label->max_length(), limit);
+        QVERIFY2(cut.size() <= limit + 1, qPrintable(QString::number(cut.size())));
+        QVERIFY(cut.endsWith(QChar(0x2026)));
+        QVERIFY(text.startsWith(cut.chopped(1)));
+        QVERIFY(!cut.chopped(1).back().isHighSurrogate());
+        // Bounded in size: at most a few hundred characters wide on one line,
+        // a few thousand characters' worth of lines when wrapping.
+        const QFontMetrics fm(label->font());
+        if (wrap)
+            QVERIFY2(label->heightForWidth(300) < fm.lineSpacing() * 1000, qPrintable(QString::number(label->heightForWidth(300))));
+        else
+            QVERIFY2(label->sizeHint().width() < fm.horizontalAdvance(QLatin1Char('W')) * 400,
+                     qPrintable(QString::number(label->sizeHint().width())));
+        QVERIFY2(ms < 2000, qPrintable(QStringLiteral("%1 ms").arg(ms)));
+    }
+
+    void short_texts_are_shown_whole()
+    {
+        const QString name = QStringLiteral("Neu <b>Terra</b> \U0001F680");
+        std::unique_ptr<Ui::Label> line(Ui::title(name));
+        QCOMPARE(line->shown_text(), name);
+        std::unique_ptr<Ui::Label> wrapped(Ui::label(name, 26, Ui::TEXT, Qt::AlignLeft, true));
+        QCOMPARE(wrapped->shown_text(), name);
+        QCOMPARE(Ui::cut_text(name, name.size()), name);
+        QCOMPARE(Ui::cut_text(name, 5), QStringLiteral("Neu <") + QChar(0x2026));
+    }
+
+    // A cut single-line text takes a painting path of its own (QLabel's would
+    // measure the whole text): it must look like QLabel's.
+    void cut_line_paints_like_its_shown_text()
+    {
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        Ui::Label* cut = Ui::label(QStringLiteral("<b>Gauner</b> & ").repeated(10'000), 26, Ui::GOOD);
+        Ui::Label* whole = Ui::label(cut->shown_text(), 26, Ui::GOOD);
+        column->addWidget(cut);
+        column->addWidget(whole);
+        window.setFixedWidth(400);
+        window.show();
+        QCoreApplication::processEvents();
+        QCOMPARE(cut->sizeHint(), whole->sizeHint());
+        QCOMPARE(cut->size(), whole->size());
+        QCOMPARE(cut->grab().toImage(), whole->grab().toImage());
+    }
+
+    // Layout passes ask a wrapping label for its height at several widths and
+    // repaint it; its text is broken into lines once per width, not per pass.
+    void wrapping_label_lays_out_once_per_text_and_width()
+    {
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        const QString text = QStringLiteral("Die Flotte kehrt mit Erz und Silizium zurück. ").repeated(20);
+        Ui::Label* label = Ui::label(text, 26, Ui::TEXT, Qt::AlignLeft, true);
+        column->addWidget(label);
+        window.resize(400, 600);
+        window.show();
+        QCoreApplication::processEvents();
+        const auto pass = [&] {
+            column->invalidate();
+            column->activate();
+            (void)label->sizeHint();
+            (void)label->heightForWidth(label->width());
+            (void)label->grab();
+        };
+        pass();
+        const int settled = label->layouts_done();
+        QVERIFY(settled > 0);
+        for (int i = 0; i < 5; ++i)
+            pass();
+        QCOMPARE(label->layouts_done(), settled);
+        // Back and forth between two window widths: each is broken once.
+        window.resize(300, 600);
+        QCoreApplication::processEvents();
+        pass();
+        const int two_widths = label->layouts_done();
+        QVERIFY(two_widths > settled);
+        for (int i = 0; i < 3; ++i) {
+            window.resize(400, 600);
+            QCoreApplication::processEvents();
+            pass();
+            window.resize(300, 600);
+            QCoreApplication::processEvents();
+            pass();
+        }
+        QCOMPARE(label->layouts_done(), two_widths);
+        // The same text set again (another string of equal content) is no new text.
+        label->setText(QString(text.constData(), text.size()));
+        pass();
+        QCOMPARE(label->layouts_done(), two_widths);
+    }
+
+    // Line breaking of one unbreakable run must not grow with the square of
+    // its length.
+    void long_unbroken_word_lays_out_fast()
+    {
+        std::unique_ptr<Ui::Label> label(Ui::label(QString(), 26, Ui::TEXT, Qt::AlignLeft, true));
+        label->resize(300, 100);
+        QElapsedTimer timer;
+        timer.start();
+        label->setText(QString(1'000'000, QLatin1Char('m')));
+        const int h = label->heightForWidth(300);
+        (void)label->grab();
+        const qint64 ms = timer.elapsed();
+        QVERIFY(h > 0);
+        QVERIFY2(ms < 500, qPrintable(QStringLiteral("%1 ms").arg(ms)));
     }
 
     void flow_row_wraps_at_the_width()

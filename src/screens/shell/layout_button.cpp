@@ -56,12 +56,6 @@ const Ui::Box& LayoutButton::current_box() const
     return _style.normal;
 }
 
-void LayoutButton::set_press_scale(double s)
-{
-    _press_scale = s;
-    update();
-}
-
 QSize LayoutButton::sizeHint() const
 {
     const QSize inner = layout() ? layout()->sizeHint() : QSize();
@@ -82,12 +76,6 @@ void LayoutButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing, true);
-    if (_press_scale != 1.0) {
-        const QPointF c = QRectF(rect()).center();
-        p.translate(c);
-        p.scale(_press_scale, _press_scale);
-        p.translate(-c);
-    }
     const Ui::Box& b = current_box();
     Ui::paint_box(p, Ui::box_rect(rect(), b), b);
 }

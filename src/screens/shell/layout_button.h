@@ -12,7 +12,6 @@ class QLayout;
 
 class LayoutButton : public QAbstractButton {
     Q_OBJECT
-    Q_PROPERTY(double press_scale READ press_scale WRITE set_press_scale)
 public:
     // No look of its own: every state is a clear box without margins.
     static const Ui::ButtonStyle PLAIN;
@@ -23,9 +22,6 @@ public:
     void set_content(QLayout* layout);
     void set_button_style(const Ui::ButtonStyle& style);
     const Ui::Box& current_box() const;
-
-    double press_scale() const { return _press_scale; }
-    void set_press_scale(double s);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -40,5 +36,4 @@ private:
     void _mute_children();
 
     Ui::ButtonStyle _style;
-    double _press_scale = 1.0;
 };

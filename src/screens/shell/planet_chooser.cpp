@@ -15,6 +15,11 @@
 
 namespace {
 
+// A sheet shows about ten entries at a time and each entry renders a
+// planet: a few screens' worth is what a player can use, building one per
+// planet of a list of thousands took seconds.
+constexpr std::size_t MAX_ENTRIES = 50;
+
 Ui::ButtonStyle entry_style(bool current)
 {
     const Ui::Box normal = current ? Ui::box(Ui::at_alpha(Ui::WHITE, 0.10), 16, 10, Ui::ACCENT, 2)
@@ -62,6 +67,24 @@ LayoutButton* planet_entry(const PlanetState::PlanetSummary& p, bool current)
     return button;
 }
 
+// The planets that get an entry: the first MAX_ENTRIES in the server's
+// order, the current one always among them.
+std::vector<const PlanetState::PlanetSummary*> listed(const std::vector<PlanetState::PlanetSummary>& planets,
+                                                      int64_t current_id)
+{
+    const auto current = std::find_if(planets.begin(), planets.end(),
+                                      [current_id](const PlanetState::PlanetSummary& p) { return p.id == current_id; });
+    const bool current_later = current != planets.end() && std::size_t(current - planets.begin()) >= MAX_ENTRIES;
+    const std::size_t first = std::min(planets.size(), current_later ? MAX_ENTRIES - 1 : MAX_ENTRIES);
+    std::vector<const PlanetState::PlanetSummary*> out;
+    out.reserve(first + 1);
+    for (std::size_t i = 0; i < first; ++i)
+        out.push_back(&planets[i]);
+    if (current_later)
+        out.push_back(&*current);
+    return out;
+}
+
 } // namespace
 
 namespace PlanetChooser {
@@ -76,16 +99,22 @@ QWidget* open(Shell* shell)
     content->setObjectName(QStringLiteral("planet_chooser"));
     auto* list = Ui::vbox(12);
     content->setLayout(list);
-    for (const PlanetState::PlanetSummary& p : planets) {
-        const bool current = p.id == game.planet_id;
-        LayoutButton* entry = planet_entry(p, current);
-        const int64_t id = p.id;
+    const std::vector<const PlanetState::PlanetSummary*> entries = listed(planets, game.planet_id);
+    for (const PlanetState::PlanetSummary* p : entries) {
+        const bool current = p->id == game.planet_id;
+        LayoutButton* entry = planet_entry(*p, current);
+        const int64_t id = p->id;
         QObject::connect(entry, &QAbstractButton::clicked, entry, [id, current] {
             Overlay::instance().close_sheet();
             if (!current)
                 Game::instance().switch_planet(id);
         });
         list->addWidget(entry);
+    }
+    if (entries.size() < planets.size()) {
+        QLabel* more = Ui::label(QStringLiteral("+%1 weitere").arg(planets.size() - entries.size()), 20, Ui::MUTED);
+        more->setObjectName(QStringLiteral("planet_more"));
+        list->addWidget(more);
     }
 
     Ui::Button* rename = Ui::button(QStringLiteral("Aktuellen Planeten umbenennen"), QStringLiteral("secondary"));

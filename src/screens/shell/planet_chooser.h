@@ -1,7 +1,9 @@
 #pragma once
 // The planet chooser, opened from the shell's planet button: one button per
-// planet of the player, the current one lit; pressing another switches to
-// it. Below them the way to the rename sheet.
+// planet of the player (up to a few screens' worth, the current one always
+// among them, then a line saying how many more there are), the current one
+// lit; pressing another switches to it. Below them the way to the rename
+// sheet.
 
 class QWidget;
 class Shell;
