@@ -7,7 +7,8 @@
 //   BM_job_and_unlock/0 a state that adds a job to the queue and unlocks a
 //                       card, alternating with the one before it
 //   BM_tab_switch/0     the first build of the screen on a tab switch, until
-//                       the first frame of the switch is painted
+//                       the first frame of the switch is painted; and the
+//                       slowest of the switch's later frames
 //   BM_slow_tick/0      one slow tick (cost lines and buttons of the cards)
 //
 // Each figure is the UI thread's CPU time per iteration over a 16.7 ms frame
@@ -39,6 +40,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <ctime>
 
 namespace {
@@ -202,24 +204,60 @@ void BM_job_and_unlock(benchmark::State& state)
 }
 BENCHMARK(BM_job_and_unlock)->Arg(0)->Unit(benchmark::kMillisecond);
 
+// One frame of a tab switch (callgrind --toggle-collect='*switch_frame*').
+[[gnu::noinline]] void switch_frame(Shell& shell)
+{
+    FrameClock::instance().advance(1.0 / 60.0);
+    settle();
+}
+
+// Its first frame, with the build (callgrind --toggle-collect='*switch_first*').
+[[gnu::noinline]] void switch_first_frame(Shell& shell)
+{
+    shell.show_screen(QStringLiteral("buildings"));
+    switch_frame(shell);
+}
+
+// The switch runs for a few frames (a fade and a slide); each is one frame's
+// work: the build and layout fall into the first, whatever the transition
+// does later into the others. Reported: the first frame and the slowest.
 void BM_tab_switch(benchmark::State& state)
 {
     Game::instance()._apply(base_state());
     Scene scene(false);
-    measure(
-        state, scene,
-        [&](int64_t) {
-            scene.shell->show_screen(QStringLiteral("buildings"));
+    const auto away = [&] {
+        scene.shell->show_screen(QStringLiteral("other"));
+        for (int i = 0; i < 40; ++i) {
             FrameClock::instance().advance(1.0 / 60.0);
-        },
-        [&] {
-            // Away first; that switch is the other screen's cost.
-            scene.shell->show_screen(QStringLiteral("other"));
-            for (int i = 0; i < 40; ++i) {
-                FrameClock::instance().advance(1.0 / 60.0);
-                settle();
-            }
-        });
+            settle();
+        }
+    };
+    const auto frame = [&](bool first) {
+        const double t0 = thread_cpu();
+        if (first)
+            switch_first_frame(*scene.shell);
+        else
+            switch_frame(*scene.shell);
+        return thread_cpu() - t0;
+    };
+    for (int warm = 0; warm < 3; ++warm) {
+        away();
+        for (int f = 0; f < 30; ++f)
+            frame(f == 0);
+    }
+    double first = 0.0, slowest = 0.0;
+    int64_t n = 0;
+    for (auto _ : state) {
+        away();
+        first += frame(true);
+        double worst = 0.0;
+        for (int f = 1; f < 30; ++f)
+            worst = std::max(worst, frame(false));
+        slowest += worst;
+        ++n;
+    }
+    state.counters["frame_ratio"] = first / double(n) / FRAME_SECONDS;
+    state.counters["slowest_later_frame"] = slowest / double(n) / FRAME_SECONDS;
 }
 BENCHMARK(BM_tab_switch)->Arg(0)->Unit(benchmark::kMillisecond);
 

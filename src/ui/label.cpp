@@ -1,5 +1,6 @@
 #include "ui/label.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace Ui {
 
@@ -56,6 +58,42 @@ double lay_out(QTextLayout& layout, int width, Qt::Alignment align, bool anywher
     }
     layout.endLayout();
     return std::max(0.0, y - leading);
+}
+
+// What measuring a text found, for every label: screens show the same texts
+// in the same fonts again and again (every visit of a tab, every new state),
+// and shaping them for their size was most of building a screen. Painting
+// still lays out the label's own lines, and only for labels in view.
+class Measures {
+public:
+    static Measures& instance()
+    {
+        static Measures m;
+        return m;
+    }
+    std::optional<double> find(const QString& key) const
+    {
+        const auto it = _values.constFind(key);
+        return it == _values.constEnd() ? std::nullopt : std::optional<double>(*it);
+    }
+    void keep(const QString& key, double value)
+    {
+        // Bounded by forgetting everything at once: cheap, and what is in use
+        // comes back with the next pass.
+        if (_values.size() >= MAX_ENTRIES)
+            _values.clear();
+        _values.insert(key, value);
+    }
+
+private:
+    static constexpr qsizetype MAX_ENTRIES = 8192;
+    QHash<QString, double> _values;
+};
+
+QString measure_key(QChar kind, const QFont& font, int width, int flags, const QString& text)
+{
+    return kind + font.key() + QLatin1Char('\x1f') + QString::number(width) + QLatin1Char('\x1f') +
+           QString::number(flags) + QLatin1Char('\x1f') + text;
 }
 
 } // namespace
@@ -168,7 +206,21 @@ int Label::heightForWidth(int width) const
         return QLabel::heightForWidth(width);
     }
     const QMargins m = contentsMargins();
-    const double h = _lines(width - m.left() - m.right()).height;
+    const int inner = width - m.left() - m.right();
+    Shown& s = _shown();
+    double h = 0.0;
+    if (const auto kept = std::find_if(s.lines.begin(), s.lines.end(), [inner](const Lines& l) { return l.width == inner; });
+        kept != s.lines.end()) {
+        h = kept->height;
+    } else {
+        const QString key = measure_key(u'h', s.font, inner, int(s.align) | (s.anywhere ? 1 << 30 : 0), s.text);
+        if (const auto known = Measures::instance().find(key)) {
+            h = *known;
+        } else {
+            h = _lines(inner).height;
+            Measures::instance().keep(key, h);
+        }
+    }
     return static_cast<int>(std::ceil(h)) + m.top() + m.bottom();
 }
 
@@ -194,10 +246,16 @@ QSize Label::sizeHint() const
     const QMargins m = contentsMargins();
     Shown& s = _shown();
     if (s.natural_width < 0) {
-        const QFontMetrics fm(font());
-        s.natural_width = 0;
-        for (const QString& line : s.text.split(QLatin1Char('\n')))
-            s.natural_width = std::max(s.natural_width, fm.horizontalAdvance(line));
+        const QString key = measure_key(u'w', s.font, 0, 0, s.text);
+        if (const auto known = Measures::instance().find(key)) {
+            s.natural_width = int(*known);
+        } else {
+            const QFontMetrics fm(font());
+            s.natural_width = 0;
+            for (const QString& line : s.text.split(QLatin1Char('\n')))
+                s.natural_width = std::max(s.natural_width, fm.horizontalAdvance(line));
+            Measures::instance().keep(key, s.natural_width);
+        }
     }
     // A wrapping label asks for its one-line width, up to a column's worth;
     // the layout narrows it and heightForWidth gives the height.

@@ -342,6 +342,26 @@ private slots:
         QCOMPARE(label->layouts_done(), two_widths);
     }
 
+    void labels_share_what_measuring_a_text_found()
+    {
+        // A second label of the same text, font and width is measured without
+        // breaking its text again; another font or width is measured anew.
+        const QString text = QStringLiteral("Erhöht, wie viel Erz der Planet lagern kann. Noch ein Satz zum Umbrechen.");
+        std::unique_ptr<Ui::Label> first(Ui::label(text, 21, Ui::TEXT, Qt::AlignLeft, true));
+        std::unique_ptr<Ui::Label> second(Ui::label(text, 21, Ui::TEXT, Qt::AlignLeft, true));
+        std::unique_ptr<Ui::Label> bigger(Ui::label(text, 30, Ui::TEXT, Qt::AlignLeft, true));
+        const int h = first->heightForWidth(180);
+        QCOMPARE(second->heightForWidth(180), h);
+        QCOMPARE(second->layouts_done(), 0);
+        QVERIFY(bigger->heightForWidth(180) > h);
+        QVERIFY(second->heightForWidth(900) < h);
+        QCOMPARE(second->layouts_done(), 1);
+        // What is painted is its own lines, of the same height.
+        second->resize(180, h);
+        (void)second->grab();
+        QCOMPARE(second->heightForWidth(180), h);
+    }
+
     // Line breaking of one unbreakable run must not grow with the square of
     // its length.
     void long_unbroken_word_lays_out_fast()
