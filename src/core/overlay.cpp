@@ -1,6 +1,8 @@
 #include "core/overlay.h"
 
 #include "core/frame_clock.h"
+#include "core/ticker.h"
+#include "ui/snapshot.h"
 #include "ui/ui.h"
 #include "widgets/touch_scroll.h"
 
@@ -47,6 +49,8 @@ constexpr double DIM_ALPHA = 0.6;
 constexpr double TOAST_SIDE = 20.0;
 constexpr double TOAST_TOP = 60.0;
 constexpr double TOAST_GAP = 8.0;
+// A toast holds a line or two; a longer text is cut to about that.
+constexpr int TOAST_MAX_CHARS = 200;
 
 // Keeps a QGraphicsOpacityEffect on `widget` only while it is not fully opaque:
 // an effect renders its widget through an offscreen pixmap on every paint.
@@ -77,13 +81,15 @@ void call_back(const QPointer<QObject>& guard, bool guarded, const std::function
 namespace OverlayParts {
 
 // One toast: a panel in the kind's colour with icon and text; fades in,
-// holds, fades out and then asks the overlay to drop it.
+// holds, fades out and then asks the overlay to drop it. It wants frames
+// only while it fades; the hold is a ticker, so a toast on a still screen
+// lets the process sleep.
 class Toast : public Ui::Panel {
 public:
     Toast(const QString& text, const ToastKind& kind)
         : Ui::Panel(Ui::box(TOAST_FILL, 16, 16.0, kind.colour, 2)
                         .with_shadow(Ui::at_alpha(kind.colour, 0.35), 14)),
-          _hold(kind.hold)
+          _hold(kind.hold), _born(FrameClock::instance().monotonic()), _hold_end(1.0, nullptr, true)
     {
         setObjectName(QStringLiteral("toast"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -91,37 +97,51 @@ public:
         row->setContentsMargins(0, 0, 0, 0);
         setLayout(row);
         row->addWidget(Ui::icon_rect(kind.icon, 36), 0, Qt::AlignVCenter);
-        auto* label = Ui::label(text, 24, Ui::TEXT, Qt::AlignLeft, true);
+        auto* label = Ui::label(Ui::cut_text(text, TOAST_MAX_CHARS), 24, Ui::TEXT, Qt::AlignLeft, true);
         Ui::bold(label, 600);
         row->addWidget(label, 1);
         set_fade(this, 0.0);
-        connect(&FrameClock::instance(), &FrameClock::frame, this,
-                [this](double dt) { _advance(dt); });
+        connect(&FrameClock::instance(), &FrameClock::frame, this, [this](double) { _advance(); });
+        connect(&_hold_end, &Ticker::tick, this, [this] { _advance(); });
+        FrameClock::instance().want_frames(this, true);
     }
 
-    void retire() { _gone = true; }
+    void retire()
+    {
+        _gone = true;
+        _hold_end.stop();
+        FrameClock::instance().want_frames(this, false);
+    }
 
 private:
-    void _advance(double dt)
+    void _advance()
     {
         if (_gone)
             return;
-        _t += dt;
+        const double t = FrameClock::instance().monotonic() - _born;
         const double out_start = Overlay::TOAST_FADE_IN + _hold;
-        if (_t >= out_start + Overlay::TOAST_FADE_OUT) {
+        if (t >= out_start + Overlay::TOAST_FADE_OUT) {
             Overlay::instance()._drop_toast(this);
             return;
         }
-        if (_t < Overlay::TOAST_FADE_IN)
-            set_fade(this, _t / Overlay::TOAST_FADE_IN);
-        else if (_t < out_start)
+        const bool holding = t >= Overlay::TOAST_FADE_IN && t < out_start;
+        FrameClock::instance().want_frames(this, !holding);
+        if (holding) {
             set_fade(this, 1.0);
-        else
-            set_fade(this, 1.0 - (_t - out_start) / Overlay::TOAST_FADE_OUT);
+            if (!_hold_end.active()) {
+                _hold_end.set_period(out_start - t);
+                _hold_end.start();
+            }
+        } else if (t < Overlay::TOAST_FADE_IN) {
+            set_fade(this, t / Overlay::TOAST_FADE_IN);
+        } else {
+            set_fade(this, 1.0 - (t - out_start) / Overlay::TOAST_FADE_OUT);
+        }
     }
 
     double _hold;
-    double _t = 0.0;
+    double _born;  // on FrameClock::monotonic
+    Ticker _hold_end;
     bool _gone = false;
 };
 
@@ -199,6 +219,14 @@ private:
 };
 
 // One bottom sheet: a full-window layer holding the dimmer and the panel.
+//
+// The live dimmer and panel take their final place at once. The slide-in
+// and the fade-out play on a stand-in above them (ui/snapshot.h): what the
+// window showed below the layer (copied as the window paints it when the
+// sheet opens), the dimming as a fill and the panel grabbed on the first
+// frame; for the fade-out the whole layer as one picture over what lies
+// below it then. So no frame repaints the panel or the screen behind it. At
+// the end the stand-in goes and the live widgets show.
 class SheetLayer : public QWidget {
 public:
     SheetLayer(const QString& title, QWidget* content, bool full, QWidget* root)
@@ -241,32 +269,48 @@ public:
         TouchScroll::attach(scroll);
         column->addWidget(scroll, 1);
 
-        _offset = Ui::pxf(Overlay::SHEET_SLIDE_FROM);
-        set_fade(_panel, 0.0);
         setGeometry(root->rect());
         place();
+        // The views below come to rest first, so the backdrop shows them as
+        // they will stay (sheets below keep their own animation).
+        Snapshot::finish_inside(window(), root);
+        // Until the slide begins the layer shows nothing: the live panel is
+        // laid out but paints nothing, and the stand-in keeps what the window
+        // paints under it as its backdrop.
+        set_fade(_panel, 0.0);
+        _cover_up();
+        _cover->capture_backdrop();
+        _offset = Ui::pxf(Overlay::SHEET_SLIDE_FROM);
+        _show_slide(0.0);
+        QObject::connect(&FrameClock::instance(), &FrameClock::frame, this,
+                         [this](double dt) { _advance(dt); });
+        FrameClock::instance().want_frames(this, true);
         show();
         raise();
+        Overlay::instance()._update_covers();
     }
 
     // Lays dimmer and panel out in the layer, the panel within the column.
     void place()
     {
-        Overlay& overlay = Overlay::instance();
-        const int left = Ui::px(overlay.inset_left());
-        const int right = Ui::px(overlay.inset_right());
         _dimmer->setGeometry(rect());
-        const double top = height() * (_full ? Overlay::FULL_TOP : Overlay::PARTIAL_TOP);
-        const int y = static_cast<int>(std::lround(top - _panel->bleed() + _offset));
-        _panel->setGeometry(left, y, std::max(0, width() - left - right), height() - y);
+        _panel->setGeometry(_panel_rect(0.0));
     }
 
+    // The first frame: the panel has its laid-out look now.
     void slide_in()
     {
-        if (_closing)
+        if (_closing || !_cover || _sliding)
             return;
-        _slide = QObject::connect(&FrameClock::instance(), &FrameClock::frame, this,
-                                  [this](double dt) { _advance_slide(dt); });
+        _settle_backdrop();
+        _under_panel_up();
+        set_fade(_panel, 1.0);
+        const QPixmap picture = Snapshot::take(_panel);
+        if (_closing || !_cover)
+            return;
+        _panel_picture = picture;
+        _sliding = true;
+        _show_slide(0.0);
     }
 
     // Off the stack: lets presses through, fades out, then goes away.
@@ -275,67 +319,242 @@ public:
         if (_closing)
             return;
         _closing = true;
+        _sliding = false;
         setAttribute(Qt::WA_TransparentForMouseEvents);
-        QObject::connect(&FrameClock::instance(), &FrameClock::frame, this,
-                         [this](double dt) { _advance_fade(dt); });
+        // What lies below is seen live again from now on.
+        _drop_underlay();
+        // The layer as it looks now, mid-slide or at rest.
+        const QPixmap look = _cover ? _cover->composed() : Snapshot::take(this);
+        if (_cover) {
+            _settle_backdrop();
+        } else {
+            Snapshot::finish_inside(window(), parentWidget());
+            const QPixmap backdrop = Snapshot::below(this);
+            if (_gone)
+                return;
+            _cover_up();
+            _cover->set_backdrop(backdrop);
+            _update_opaque();
+        }
+        if (!_cover)
+            return;
+        _cover->set_fill(Qt::transparent);
+        _look = look;
+        _cover->set_pictures({{_look, QPoint(0, 0), 1.0}});
+        FrameClock::instance().want_frames(this, true);
     }
 
     void remove_now()
     {
         _closing = true;
         _gone = true;
-        QObject::disconnect(_slide);
+        FrameClock::instance().want_frames(this, false);
+        _drop_underlay();
         hide();
         deleteLater();
+        Overlay::instance()._update_covers();
     }
+
+    // The overlay moved to another window: the picture under the panel
+    // belongs to the old one.
+    void host_changed() { _drop_underlay(); }
 
     bool closing() const { return _closing; }
     bool gone() const { return _gone; }
+    // While a stand-in with a backdrop lies over the whole layer.
+    bool covered() const { return _cover && _cover->testAttribute(Qt::WA_OpaquePaintEvent) && !isHidden(); }
 
 protected:
     // A press anywhere in the layer stays in it: nothing below may react.
     void mousePressEvent(QMouseEvent* e) override { e->accept(); }
     void mouseReleaseEvent(QMouseEvent* e) override { e->accept(); }
     void wheelEvent(QWheelEvent* e) override { e->accept(); }
-    void resizeEvent(QResizeEvent*) override { place(); }
+    void resizeEvent(QResizeEvent*) override
+    {
+        // The pictures were taken at the old size.
+        if (_cover && _cover->size() != size())
+            _finish();
+        if (_underlay && _underlay_size != size())
+            _drop_underlay();
+        place();
+    }
 
 private:
-    void _advance_slide(double dt)
+    // Where the panel widget lies with its top `offset` pixels below its
+    // resting place: from there to the bottom edge, within the column.
+    QRect _panel_rect(double offset) const
+    {
+        Overlay& overlay = Overlay::instance();
+        const int left = Ui::px(overlay.inset_left());
+        const int right = Ui::px(overlay.inset_right());
+        const double top = height() * (_full ? Overlay::FULL_TOP : Overlay::PARTIAL_TOP);
+        const int y = static_cast<int>(std::lround(top - _panel->bleed() + offset));
+        return QRect(left, y, std::max(0, width() - left - right), height() - y);
+    }
+
+    // The stand-in over the whole layer, still without a backdrop.
+    void _cover_up()
+    {
+        if (!_cover) {
+            _cover = new Snapshot(this);
+            _cover->setObjectName(QStringLiteral("sheet_snapshot"));
+            _cover->on_press = [this](QPoint at) {
+                // The dimmer's part closes the sheet; the panel's part stays in it.
+                if (!_closing && !_panel_rect(_offset).contains(at))
+                    Overlay::instance().close_sheet();
+            };
+            _cover->on_finish = [this] { _finish(); };
+        }
+        _cover->setGeometry(rect());
+        _cover->show();
+        _cover->raise();
+    }
+
+    // The backdrop as the window painted it since the sheet opened, or, when
+    // nothing was painted meanwhile (a window not shown), painted now.
+    void _settle_backdrop()
+    {
+        if (!_cover->freeze_backdrop() && !_cover->has_backdrop()) {
+            const QPixmap backdrop = Snapshot::below(this);
+            if (_cover)
+                _cover->set_backdrop(backdrop);
+        }
+        _update_opaque();
+    }
+
+    // The layer and the overlay root claim to be opaque while the stand-in
+    // is: Qt then paints nothing under it.
+    void _update_opaque()
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent, _cover && _cover->testAttribute(Qt::WA_OpaquePaintEvent));
+        Overlay::instance()._update_covers();
+    }
+
+    void _uncover()
+    {
+        if (_cover) {
+            _cover->hide();
+            _cover->deleteLater();
+            _cover = nullptr;
+        }
+        _panel_picture = QPixmap();
+        _look = QPixmap();
+        _update_opaque();
+    }
+
+    void _show_slide(double fade)
+    {
+        _cover->set_fill(Ui::at_alpha(Ui::BLACK, DIM_ALPHA * fade));
+        if (_panel_picture.isNull())
+            _cover->set_pictures({});
+        else
+            _cover->set_pictures({{_panel_picture, _panel_rect(_offset).topLeft(), fade}});
+    }
+
+    void _advance(double dt)
     {
         if (_gone)
+            return;
+        if (_closing) {
+            _fade_t += dt;
+            if (_fade_t >= Overlay::SHEET_FADE_OUT || !_cover) {
+                remove_now();
+                return;
+            }
+            _cover->set_pictures({{_look, QPoint(0, 0), 1.0 - _fade_t / Overlay::SHEET_FADE_OUT}});
+            return;
+        }
+        if (!_sliding)
             return;
         _slide_t += dt;
         const double fade = std::min(1.0, _slide_t / Overlay::SHEET_FADE_IN);
-        _dimmer->set_opacity(fade);
-        set_fade(_panel, fade);
         const double k = std::min(1.0, _slide_t / Overlay::SHEET_SLIDE);
-        _offset = Ui::pxf(Overlay::SHEET_SLIDE_FROM) * (1.0 - QEasingCurve(QEasingCurve::OutCubic).valueForProgress(k));
-        place();
+        _offset = Ui::pxf(Overlay::SHEET_SLIDE_FROM) *
+                  (1.0 - QEasingCurve(QEasingCurve::OutCubic).valueForProgress(k));
         if (k >= 1.0 && fade >= 1.0)
-            QObject::disconnect(_slide);
+            _hand_over();
+        else
+            _show_slide(fade);
     }
 
-    void _advance_fade(double dt)
+    // The live dimmer and panel take over, exactly where the slide ends.
+    void _hand_over()
+    {
+        _sliding = false;
+        _offset = 0.0;
+        _dimmer->set_opacity(1.0);
+        set_fade(_panel, 1.0);
+        _uncover();
+        FrameClock::instance().want_frames(this, false);
+    }
+
+    // The views under the panel's body, as a frozen picture stacked between
+    // them and the overlay: at rest the panel hides them but for a trace, so
+    // Qt need not paint them there (at the hand-over, with every repaint
+    // inside the sheet). It shows the part of the slide's backdrop under the
+    // body, when that part holds nothing but the views (no toast, no sheet
+    // below); their live look returns when the sheet closes.
+    void _under_panel_up()
+    {
+        Overlay& overlay = Overlay::instance();
+        QWidget* host = overlay.host();
+        if (_underlay || !_cover || !_cover->has_backdrop() || !host || !parentWidget() ||
+            parentWidget()->parentWidget() != host)
+            return;
+        const int top = static_cast<int>(_panel->bleed() + std::ceil(Ui::pxf(SheetPanel::style().radius)));
+        const QRect body = _panel_rect(0.0).adjusted(0, top, 0, 0);
+        if (body.isEmpty())
+            return;
+        for (const QPointer<SheetLayer>& other : std::as_const(overlay._layers))
+            if (other && other != this && !other->isHidden())
+                return;
+        const QRect body_in_window = body.translated(mapTo(window(), QPoint(0, 0)));
+        for (const QWidget* toast : overlay.toasts())
+            if (toast->isVisible() && QRect(toast->mapTo(window(), QPoint(0, 0)), toast->size()).intersects(body_in_window))
+                return;
+        _underlay = new Snapshot(host);
+        _underlay->setObjectName(QStringLiteral("sheet_underlay"));
+        _underlay->setAttribute(Qt::WA_TransparentForMouseEvents);
+        _underlay->setGeometry(body.translated(mapTo(host, QPoint(0, 0))));
+        _underlay->set_backdrop(_cover->backdrop(), body.topLeft());
+        _underlay->show();
+        _underlay_size = size();
+    }
+
+    void _drop_underlay()
+    {
+        if (!_underlay)
+            return;
+        _underlay->hide();
+        _underlay->deleteLater();
+        _underlay = nullptr;
+    }
+
+    // Asked to be at rest at once: a slide ends in place, a fade-out is over.
+    void _finish()
     {
         if (_gone)
             return;
-        _fade_t += dt;
-        if (_fade_t >= Overlay::SHEET_FADE_OUT) {
+        if (_closing)
             remove_now();
-            return;
-        }
-        set_fade(this, 1.0 - _fade_t / Overlay::SHEET_FADE_OUT);
+        else
+            _hand_over();
     }
 
     Dimmer* _dimmer;
     SheetPanel* _panel;
+    Snapshot* _cover = nullptr;
+    QPointer<Snapshot> _underlay;  // lives in the host, below the overlay
+    QSize _underlay_size;
+    QPixmap _panel_picture;
+    QPixmap _look;  // the whole layer when its fade-out began
     bool _full;
-    double _offset = 0.0;
+    double _offset = 0.0;  // pixels below its resting place the panel is shown
     double _slide_t = 0.0;
     double _fade_t = 0.0;
+    bool _sliding = false;
     bool _closing = false;
     bool _gone = false;
-    QMetaObject::Connection _slide;
 };
 
 } // namespace OverlayParts
@@ -400,6 +619,9 @@ void Overlay::set_host(QWidget* window)
         _host->removeEventFilter(this);
     _host = window;
     QWidget* r = root();
+    for (const QPointer<SheetLayer>& layer : std::as_const(_layers))
+        if (layer)
+            layer->host_changed();
     r->setParent(window);
     if (window) {
         window->installEventFilter(this);
@@ -465,6 +687,17 @@ void Overlay::_update_input()
         _root->setAttribute(Qt::WA_TransparentForMouseEvents, !has_sheet());
 }
 
+void Overlay::_update_covers()
+{
+    if (!_root)
+        return;
+    bool covered = false;
+    for (const QPointer<SheetLayer>& layer : std::as_const(_layers))
+        covered = covered || (layer && !layer->gone() && layer->covered());
+    if (covered != _root->testAttribute(Qt::WA_OpaquePaintEvent))
+        _root->setAttribute(Qt::WA_OpaquePaintEvent, covered);
+}
+
 // ---- toasts --------------------------------------------------------------------
 
 void Overlay::toast(const QString& text, const QString& kind)
@@ -520,6 +753,7 @@ QWidget* Overlay::sheet(const QString& title, QWidget* content, bool full, QObje
     _layers.append(layer);
     _stack.append(layer);
     _update_input();
+    _update_covers();
 
     const QPointer<SheetLayer> guard_layer(layer);
     const QPointer<QObject> guard_context(context);
@@ -537,6 +771,9 @@ QWidget* Overlay::sheet(const QString& title, QWidget* content, bool full, QObje
                 call_back(guard_context, guarded, [&] { done(open ? l : nullptr); });
         },
         Qt::SingleShotConnection);
+    // That frame comes also when the sheet is gone before it.
+    FrameClock::instance().request_frame();
+    emit sheets_changed();
     return layer;
 }
 
@@ -550,16 +787,21 @@ void Overlay::close_sheet()
     _stack.removeAll(nullptr);
     top->fade_out();
     _update_input();
+    emit sheets_changed();
 }
 
 void Overlay::close_all()
 {
+    const bool any = !_stack.isEmpty() || !_layers.isEmpty();
     _stack.clear();
     for (const QPointer<SheetLayer>& layer : std::as_const(_layers))
         if (layer && !layer->gone())
             layer->remove_now();
     _layers.clear();
     _update_input();
+    _update_covers();
+    if (any)
+        emit sheets_changed();
 }
 
 bool Overlay::has_sheet() const { return !_live_stack().isEmpty(); }
@@ -591,9 +833,30 @@ void Overlay::confirm(const QString& text, const QString& yes_label, const QStri
     struct Answer {
         bool given = false;
         bool yes = false;
-        bool reported = false;
+        bool scheduled = false;
     };
     auto answer = std::make_shared<Answer>();
+
+    // Reported on the frame after the answer, or after the sheet left the
+    // stack any other way (dimmer, close button, back button, close_all).
+    // Nothing is polled while the question is open.
+    auto* waiter = new QObject(this);
+    const QPointer<QObject> guard_context(context);
+    const bool guarded = context != nullptr;
+    auto report_soon = [waiter, answer, guard_context, guarded, done] {
+        if (answer->scheduled)
+            return;
+        answer->scheduled = true;
+        connect(
+            &FrameClock::instance(), &FrameClock::frame, waiter,
+            [waiter, answer, guard_context, guarded, done](double) {
+                waiter->deleteLater();
+                if (done)
+                    call_back(guard_context, guarded, [&] { done(answer->given && answer->yes); });
+            },
+            Qt::SingleShotConnection);
+        FrameClock::instance().request_frame();
+    };
 
     auto* content = new QWidget;
     auto* list = Ui::vbox(18);
@@ -609,38 +872,21 @@ void Overlay::confirm(const QString& text, const QString& yes_label, const QStri
     }
     list->addLayout(row);
 
-    connect(no_button, &QAbstractButton::clicked, no_button, [answer] {
-        answer->given = true;
-        answer->yes = false;
-        Overlay::instance().close_sheet();
-    });
-    connect(yes_button, &QAbstractButton::clicked, yes_button, [answer] {
-        answer->given = true;
-        answer->yes = true;
-        Overlay::instance().close_sheet();
-    });
+    for (auto [button, yes] : {std::pair{no_button, false}, std::pair{yes_button, true}}) {
+        connect(button, &QAbstractButton::clicked, button, [answer, yes, report_soon] {
+            answer->given = true;
+            answer->yes = yes;
+            report_soon();
+            Overlay::instance().close_sheet();
+        });
+    }
 
     const QPointer<SheetLayer> layer(
         static_cast<SheetLayer*>(sheet(QStringLiteral("Bestätigen"), content, false)));
-
-    // Checked once a frame: answered, or the sheet gone from the stack by any
-    // other way (dimmer, close button, back button, close_all).
-    auto* waiter = new QObject(this);
-    const QPointer<QObject> guard_context(context);
-    const bool guarded = context != nullptr;
-    connect(&FrameClock::instance(), &FrameClock::frame, waiter,
-            [this, waiter, answer, layer, guard_context, guarded, done](double) {
-                if (answer->reported)
-                    return;
-                const bool open = layer && _stack.contains(layer.data());
-                if (!answer->given && open)
-                    return;
-                answer->reported = true;
-                waiter->deleteLater();
-                if (done)
-                    call_back(guard_context, guarded,
-                              [&] { done(answer->given && answer->yes); });
-            });
+    connect(this, &Overlay::sheets_changed, waiter, [this, layer, report_soon] {
+        if (!layer || !_stack.contains(layer.data()))
+            report_soon();
+    });
 }
 
 // ---- tests -----------------------------------------------------------------------

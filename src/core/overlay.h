@@ -1,7 +1,8 @@
 #pragma once
 // The layer above every view: toasts that fade by themselves, stacked bottom
 // sheets, and a yes/no confirmation built on a sheet. One instance for the
-// whole run. Every animation moves on FrameClock frames.
+// whole run. Every animation moves on FrameClock frames and wants them only
+// while it moves; sheets slide and fade as snapshots (ui/snapshot.h).
 //
 // The root view hands the overlay its window (`set_host`); `root` then covers
 // that window and stays above its other children. Sheets dim and block the
@@ -91,6 +92,10 @@ public:
     // Back to a fresh overlay: no sheets, no toasts, no insets (tests).
     void reset();
 
+signals:
+    // A sheet was opened or left the stack.
+    void sheets_changed();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -102,6 +107,9 @@ private:
     void _update_input();
     QList<OverlayParts::SheetLayer*> _live_stack() const;
     void _drop_toast(OverlayParts::Toast* toast);
+    // The root claims to be opaque while a sheet's stand-in covers it all, so
+    // that Qt paints nothing of the views below during the animation.
+    void _update_covers();
 
     QPointer<QWidget> _root;
     QPointer<QWidget> _host;

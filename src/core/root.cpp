@@ -10,11 +10,12 @@
 #include "screens/entry/login.h"
 #include "screens/shell/shell.h"
 #include "screens/entry/universe.h"
+#include "ui/snapshot.h"
 #include "ui/ui.h"
 #include "widgets/starfield.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
-#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QResizeEvent>
@@ -32,6 +33,9 @@ Root::Root(QWidget* parent)
 
     _background = new Starfield(this);
     _background->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // A star under a panel does not twinkle: its repaint would repaint the
+    // panel and everything in it.
+    _background->set_cover([this] { return _covered_background(); });
     _on_resized();
     _holder = new QWidget(this);
     _on_resized();
@@ -82,6 +86,9 @@ void Root::_on_resized()
     const double h_px = height();
     if (w_px <= 0 || h_px <= 0)
         return;
+    // The fades' pictures were taken at the old size.
+    if (!_fades.empty())
+        _finish_fades();
     const LayoutSteps steps = LayoutSteps::apply_to_ui(w_px, h_px);
     const double scale = Ui::scale;
 
@@ -148,6 +155,9 @@ void Root::_start_game(int64_t planet_id)
             // The session expired during the fetch: the login view has taken over.
             if (Api::instance().token.isEmpty())
                 return;
+            // Nothing runs behind the failure view (live channel, refreshes):
+            // the retry starts the game anew.
+            Game::instance().stop();
             _loading(QStringLiteral("Der Planet konnte nicht geladen werden."), [this] { _route(); });
             return;
         }
@@ -215,46 +225,153 @@ void Root::_show(TopView* view)
 
 void Root::_fade(QWidget* w, double from, double to, double seconds, std::function<void()> done)
 {
-    // A new fade replaces one still running on the same widget (its effect goes with it).
+    // A new fade replaces one still running on the same widget.
     std::erase_if(_fades, [w](const Fade& f) { return f.widget == w; });
-    // Opacity effects do not nest: a view's own fades (the shell's screen
-    // transition) end at once while the whole view fades.
-    for (QWidget* inner : w->findChildren<QWidget*>())
-        if (inner->graphicsEffect())
-            inner->setGraphicsEffect(nullptr);
-    auto* effect = new QGraphicsOpacityEffect(w);
-    effect->setOpacity(from);
-    w->setGraphicsEffect(effect);
-    _fades.push_back({w, effect, from, to, seconds, 0.0, std::move(done)});
+    Fade fade{w, from, to, seconds, 0.0, std::move(done), {}};
+    if (from > 0.0) {
+        // The view's own animations (the shell's screen switch) end first:
+        // the picture shows it at rest.
+        Snapshot::finish_inside(w);
+        fade.picture = Snapshot::take(w);
+    }
+    if (!_fade_cover) {
+        const QPixmap backdrop = Snapshot::below(_holder);
+        _fade_cover = new Snapshot(_holder);
+        _fade_cover->setObjectName(QStringLiteral("fade_snapshot"));
+        // The views sit in their place: presses reach the new one as before.
+        _fade_cover->setAttribute(Qt::WA_TransparentForMouseEvents);
+        _fade_cover->on_finish = [this] { _finish_fades(); };
+        _fade_cover->setGeometry(_holder->rect());
+        _fade_cover->set_backdrop(backdrop);
+        _fade_cover->show();
+    }
+    _fades.push_back(std::move(fade));
+    _fade_cover->raise();
+    _show_fades();
+    FrameClock::instance().want_frames(this, true);
+}
+
+void Root::_show_fades()
+{
+    if (!_fade_cover)
+        return;
+    // In the views' stacking order, each at its fade's opacity.
+    std::vector<Snapshot::Picture> pictures;
+    for (QObject* child : _holder->children())
+        for (const Fade& f : _fades)
+            if (f.widget == child && !f.picture.isNull() && !(f.ended && f.to <= 0.0)) {
+                const double k = std::min(1.0, f.t / f.seconds);
+                pictures.push_back({f.picture, f.widget->pos(), f.from + (f.to - f.from) * k});
+            }
+    _fade_cover->set_pictures(std::move(pictures));
 }
 
 void Root::_on_frame(double dt)
 {
-    // Finished fades are taken out before their callbacks run, which may start new ones.
-    std::vector<Fade> finished;
-    for (auto it = _fades.begin(); it != _fades.end();) {
-        if (!it->widget) {
-            it = _fades.erase(it);
+    if (_fades.empty())
+        return;
+    // Pictures first: taking one settles layouts, and a resize ends every fade.
+    for (size_t i = 0; i < _fades.size(); ++i) {
+        const QPointer<QWidget> w = _fades[i].widget;
+        if (!w || _fades[i].ended || !_fades[i].picture.isNull())
             continue;
-        }
-        it->t += dt;
-        const double k = std::min(1.0, it->t / it->seconds);
-        if (k >= 1.0) {
-            // A view faded out is hidden first: without its effect it would show
-            // at full opacity until its deferred deletion.
-            if (it->to <= 0.0)
-                it->widget->hide();
-            it->widget->setGraphicsEffect(nullptr); // deletes the effect
-            finished.push_back(std::move(*it));
-            it = _fades.erase(it);
-        } else {
-            it->effect->setOpacity(it->from + (it->to - it->from) * k);
-            ++it;
+        Snapshot::finish_inside(w);
+        const QPixmap picture = w ? Snapshot::take(w) : QPixmap();
+        if (i < _fades.size() && _fades[i].widget == w)
+            _fades[i].picture = picture;
+    }
+    if (_fades.empty())
+        return;
+    // Callbacks run last: they may start new fades.
+    std::vector<std::function<void()>> done;
+    for (Fade& f : _fades) {
+        if (!f.widget || f.ended)
+            continue;
+        f.t += dt;
+        if (f.t >= f.seconds) {
+            // A view faded out is hidden at once, not shown until its deletion.
+            f.ended = true;
+            if (f.to <= 0.0)
+                f.widget->hide();
+            if (f.done)
+                done.push_back(std::move(f.done));
         }
     }
-    for (Fade& f : finished)
+    std::erase_if(_fades, [](const Fade& f) { return !f.widget; });
+    // A view whose fade ended is drawn at rest until the last fade ends.
+    if (std::all_of(_fades.begin(), _fades.end(), [](const Fade& f) { return f.ended; }))
+        _finish_fades();
+    else
+        _show_fades();
+    for (const std::function<void()>& f : done)
+        f();
+}
+
+// Every fade at its end at once: the live views take over.
+void Root::_finish_fades()
+{
+    std::vector<Fade> fades = std::move(_fades);
+    _fades.clear();
+    if (_fade_cover) {
+        _fade_cover->hide();
+        _fade_cover->deleteLater();
+        _fade_cover = nullptr;
+    }
+    FrameClock::instance().want_frames(this, false);
+    for (Fade& f : fades) {
+        if (!f.widget || f.ended)
+            continue;
+        if (f.to <= 0.0)
+            f.widget->hide();
         if (f.done)
             f.done();
+    }
+}
+
+namespace {
+
+// Holders of other widgets paint nothing themselves: plain widgets without
+// a visible fill, scroll views without a frame, the views and screens.
+bool paints(const QWidget* w)
+{
+    if (w->metaObject() == &QWidget::staticMetaObject)
+        return w->autoFillBackground() && w->palette().color(w->backgroundRole()).alpha() > 0;
+    if (qobject_cast<const TopView*>(w) || qobject_cast<const ScreenBase*>(w))
+        return false;
+    if (const auto* area = qobject_cast<const QAbstractScrollArea*>(w))
+        return area->frameShape() != QFrame::NoFrame || area->autoFillBackground();
+    return true;
+}
+
+// The parts of `clip` where `w` or one of its children paints; `at` is
+// where `w` lies, in the same coordinates as `clip`.
+void add_painted(const QWidget* w, QPoint at, const QRect& clip, QRegion& out)
+{
+    if (w->isHidden() || w->isWindow())
+        return;
+    const QRect box = QRect(at, w->size()) & clip;
+    if (box.isEmpty())
+        return;
+    if (paints(w)) {
+        out += box;
+        return;
+    }
+    for (const QObject* o : w->children())
+        if (const auto* child = qobject_cast<const QWidget*>(o))
+            add_painted(child, at + child->pos(), box, out);
+}
+
+} // namespace
+
+// Everything that paints over the starfield: the view's panels, bars and
+// texts, toasts and sheets. The gaps between them show the sky.
+QRegion Root::_covered_background() const
+{
+    QRegion out;
+    for (const QObject* o : children())
+        if (const auto* child = qobject_cast<const QWidget*>(o); child && child != _background)
+            add_painted(child, child->pos(), rect(), out);
+    return out;
 }
 
 void Root::on_pause()

@@ -6,14 +6,16 @@
 
 #include "core/top_view.h"
 
+#include <QPixmap>
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
 
 #include <cstdint>
 #include <functional>
 #include <vector>
 
-class QGraphicsOpacityEffect;
+class Snapshot;
 class Starfield;
 
 
@@ -52,6 +54,9 @@ private:
     void _loading(const QString& text, std::function<void()> retry = {});
     void _fade(QWidget* w, double from, double to, double seconds, std::function<void()> done);
     void _on_frame(double dt);
+    void _show_fades();
+    void _finish_fades();
+    QRegion _covered_background() const;
 
     Starfield* _background = nullptr;
     QWidget* _holder = nullptr;
@@ -60,11 +65,15 @@ private:
     double _last_scale = -1.0;
     bool _paused = false;
 
+    // View fades play on a stand-in over the holder (ui/snapshot.h): each
+    // view is drawn from its picture until every fade has ended.
     struct Fade {
         QPointer<QWidget> widget;
-        QGraphicsOpacityEffect* effect;
         double from, to, seconds, t;
         std::function<void()> done;
+        QPixmap picture;  // a view fading out is taken at once, one fading in on its first frame
+        bool ended = false;
     };
     std::vector<Fade> _fades;
+    QPointer<Snapshot> _fade_cover;
 };

@@ -1,6 +1,7 @@
 #include "widgets/planet_view.h"
 
 #include "core/frame_clock.h"
+#include "core/overlay.h"
 #include "ui/ui.h"
 
 #include <QPainter>
@@ -18,6 +19,9 @@ constexpr double SMALL_VIEW = 120.0;
 constexpr double DEFAULT_SIZE = 76.0;
 // Far beyond any screen; keeps a wild size from overflowing the pixel maths.
 constexpr double MAX_SIZE = 4000.0;
+// How often a planet out of sight looks whether it is back (seconds); it
+// turns slowly, so a late start does not show.
+constexpr double SIGHT_CHECK = 0.5;
 
 using Ui::rgba;
 
@@ -69,10 +73,12 @@ double PlanetView::seed_shift(double seed)
     return std::fmod(seed * 0.137, 1.0) * 0.08 - 0.04;
 }
 
-PlanetView::PlanetView(QWidget* parent) : QWidget(parent)
+PlanetView::PlanetView(QWidget* parent) : QWidget(parent), _look_again(SIGHT_CHECK)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    connect(&_look_again, &Ticker::tick, this, &PlanetView::_update_frames);
+    connect(&Overlay::instance(), &Overlay::sheets_changed, this, &PlanetView::_update_frames);
 }
 
 PlanetView::~PlanetView() = default;
@@ -115,6 +121,8 @@ void PlanetView::apply()
     _shader.set_param(QStringLiteral("bands"), look.bands);
     _shader.set_param(QStringLiteral("rotation_speed"), spin);
     _shader.set_param(QStringLiteral("octaves"), detail);
+    _turning = std::isfinite(spin) ? spin : 0.0;
+    _update_frames();
 }
 
 QSize PlanetView::sizeHint() const
@@ -139,25 +147,68 @@ void PlanetView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     _ensure_ready();
-    if (!_frame_link)
-        _frame_link = connect(&FrameClock::instance(), &FrameClock::frame, this, &PlanetView::_on_frame);
+    _update_frames();
 }
 
 void PlanetView::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    disconnect(_frame_link);
-    _frame_link = {};
+    _update_frames();
+}
+
+// Under a sheet's dimming (or a lower sheet under the top one) it would
+// repaint the sheet over it with every step.
+bool PlanetView::_in_sight() const
+{
+    const Overlay& overlay = Overlay::instance();
+    const bool under_sheet = overlay.holds(this) ? !overlay.is_top(this) : overlay.has_sheet();
+    return !under_sheet && !visibleRegion().isEmpty();
+}
+
+void PlanetView::_update_frames()
+{
+    const bool turning = _ready && isVisible() && _turning != 0.0;
+    const bool wanted = turning && _in_sight();
+    FrameClock::instance().want_frames(this, wanted);
+    if (wanted && !_frame_link)
+        _frame_link = connect(&FrameClock::instance(), &FrameClock::frame, this, &PlanetView::_on_frame);
+    else if (!wanted && _frame_link) {
+        disconnect(_frame_link);
+        _frame_link = {};
+    }
+    if (turning && !wanted) {
+        if (!_look_again.active())
+            _look_again.start();
+    } else {
+        _look_again.stop();
+    }
 }
 
 void PlanetView::_on_frame(double dt)
 {
-    if (!isVisible())
+    if (!isVisible() || !_in_sight()) {
+        _update_frames();
         return;
-    // A view scrolled out of sight (or covered by its clip) keeps turning
-    // but is not repainted.
-    if (_shader.advance(dt) && !visibleRegion().isEmpty())
-        update();
+    }
+    if (!_shader.advance(dt))
+        return;
+    // The part under a toast's box stays as it is (the box hides it but for
+    // a trace): repainting it would repaint the toast too. Its glow and
+    // rounded corners show the planet, so those are repainted.
+    QRegion area(rect());
+    const QPoint at = mapTo(window(), QPoint(0, 0));
+    for (const QWidget* toast : Overlay::instance().toasts()) {
+        const auto* panel = qobject_cast<const Ui::Panel*>(toast);
+        if (!panel || !toast->isVisible() || toast->window() != window())
+            continue;
+        const QRect box = Ui::box_rect(QRectF(toast->rect()), panel->box())
+                              .toAlignedRect()
+                              .translated(toast->mapTo(window(), QPoint(0, 0)) - at);
+        const int corner = int(std::ceil(Ui::pxf(panel->box().radius)));
+        area -= QRegion(box.adjusted(corner, 0, -corner, 0)) + box.adjusted(0, corner, 0, -corner);
+    }
+    if (!area.isEmpty())
+        update(area);
 }
 
 void PlanetView::paintEvent(QPaintEvent*)

@@ -1,9 +1,11 @@
 #pragma once
 // PlanetView: an animated planet. The look follows from the planet's kind
 // (derived from its temperature, toxic for NPC worlds), varied a little per
-// planet by its seed; a PlanetShader of its own paints it. It turns with the
-// frame clock while shown and does no work while hidden.
+// planet by its seed; a PlanetShader of its own paints it. It wants frames
+// only while it turns where it can be seen: none while hidden, still
+// (spin 0), scrolled out of sight or under a sheet.
 
+#include "core/ticker.h"
 #include "widgets/planet_shader.h"
 
 #include <QColor>
@@ -58,8 +60,14 @@ protected:
 private:
     void _ensure_ready();
     void _on_frame(double dt);
+    bool _in_sight() const;
+    void _update_frames();
 
     PlanetShader _shader;
     bool _ready = false;
+    double _turning = 0.0;  // the spin handed to the shader
     QMetaObject::Connection _frame_link;
+    // Turning but out of sight: nothing says when a scroll brings it back,
+    // so it looks again now and then.
+    Ticker _look_again;
 };

@@ -20,7 +20,7 @@ constexpr double TAU = 6.283185307179586;
 constexpr double CELL = 160.0;
 constexpr int STILL_PER_CELL = 22;
 constexpr int TWINKLING_PER_CELL = 2;
-// The twinkle is slow; twenty repaints a second are smooth enough for it.
+// The twinkle is slow; twenty steps a second are smooth enough for it.
 constexpr double REPAINT_INTERVAL = 1.0 / 20.0;
 // About a tenth of a star's brightness range: smaller steps do not show.
 constexpr double MIN_VISIBLE_CHANGE = 0.06;
@@ -261,13 +261,14 @@ void StarfieldPainter::paint(QPainter& p, const QRectF& rect) const
         const QRectF box(rect.x() + s.at.x() * kx - r, rect.y() + s.at.y() * ky - r, 2 * r, 2 * r);
         if (!clip.intersects(box.toAlignedRect()))
             continue;
-        p.setOpacity(before * _twinkle(s));
+        p.setOpacity(before * _painted(s));
         p.drawImage(box, glow_sprite(s.colour));
     }
     p.setOpacity(before);
 }
 
-std::vector<QRectF> StarfieldPainter::twinkle_areas(const QRectF& rect, double min_change) const
+std::vector<QRectF> StarfieldPainter::twinkle_areas(const QRectF& rect, double min_change,
+                                                   const QRegion& covered) const
 {
     std::vector<QRectF> out;
     if (!(rect.width() > 0.0) || !(rect.height() > 0.0))
@@ -279,21 +280,29 @@ std::vector<QRectF> StarfieldPainter::twinkle_areas(const QRectF& rect, double m
     out.reserve(_twinkling.size());
     for (Star& s : _twinkling) {
         const double now = _twinkle(s);
+        const double r = s.size * k + 1.0;
+        const QRectF box(rect.x() + s.at.x() * kx - r, rect.y() + s.at.y() * ky - r, 2 * r, 2 * r);
+        if (!covered.isEmpty() && covered.intersects(box.toAlignedRect())) {
+            // Held where it is; painted from now on with that brightness.
+            if (s.shown < 0.0)
+                s.shown = now;
+            continue;
+        }
         if (min_change > 0.0 && std::abs(now - s.shown) < min_change)
             continue;
         s.shown = now;
-        const double r = s.size * k + 1.0;
-        out.emplace_back(rect.x() + s.at.x() * kx - r, rect.y() + s.at.y() * ky - r, 2 * r, 2 * r);
+        out.push_back(box);
     }
     return out;
 }
 
 // ---- the widget ------------------------------------------------------------------
 
-Starfield::Starfield(QWidget* parent) : QWidget(parent)
+Starfield::Starfield(QWidget* parent) : QWidget(parent), _twinkle(REPAINT_INTERVAL)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    connect(&_twinkle, &Ticker::tick, this, &Starfield::_twinkle_step);
 }
 
 bool Starfield::set_param(const QString& name, const QVariant& value)
@@ -307,27 +316,28 @@ bool Starfield::set_param(const QString& name, const QVariant& value)
 void Starfield::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (!_frame_link)
-        _frame_link = connect(&FrameClock::instance(), &FrameClock::frame, this, &Starfield::_on_frame);
+    if (!_twinkle.active()) {
+        _last_step = FrameClock::instance().monotonic();
+        _twinkle.start();
+    }
 }
 
 void Starfield::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    disconnect(_frame_link);
-    _frame_link = {};
+    _twinkle.stop();
 }
 
-void Starfield::_on_frame(double dt)
+void Starfield::_twinkle_step()
 {
+    const double now = FrameClock::instance().monotonic();
+    const double dt = now - _last_step;
+    _last_step = now;
     if (!isVisible())
         return;
     _painter.advance(dt);
-    _since_repaint += dt;
-    if (_since_repaint < REPAINT_INTERVAL)
-        return;
-    _since_repaint = 0.0;
-    for (const QRectF& area : _painter.twinkle_areas(QRectF(rect()), MIN_VISIBLE_CHANGE))
+    const QRegion covered = _covered ? _covered() : QRegion();
+    for (const QRectF& area : _painter.twinkle_areas(QRectF(rect()), MIN_VISIBLE_CHANGE, covered))
         update(area.toAlignedRect());
 }
 

@@ -3,21 +3,25 @@
 // fixed layer of dim stars and a few brighter ones that twinkle slowly.
 //
 // StarfieldPainter is the effect itself (advance + paint, no widget); the
-// still parts are painted once per size into a cached image, so a frame
+// still parts are painted once per size into a cached image, so a step
 // costs only the few twinkling stars. Starfield is the thin widget that
-// hosts it, turns with the frame clock while shown and repaints only the
-// small squares around the twinkling stars.
+// hosts it: the twinkle is slow, so a ticker (no frames) moves it while it
+// is shown, and only the small squares around stars that changed visibly
+// are repainted — and none under what its host says covers it.
 //
 // Parameter: "resolution" (QSizeF or QSize) — the canvas size in layout
 // units; stars keep their density and size in units whatever the pixels.
 
+#include "core/ticker.h"
+
 #include <QImage>
-#include <QMetaObject>
 #include <QRectF>
+#include <QRegion>
 #include <QSizeF>
 #include <QVariant>
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 class QPainter;
@@ -40,7 +44,10 @@ public:
     // With a minimum change, only the stars whose brightness moved at least
     // that much since they were last handed out: a repaint under a screen
     // repaints every panel over the star, so steps too small to see are saved.
-    std::vector<QRectF> twinkle_areas(const QRectF& rect, double min_change = 0.0) const;
+    // A star whose square meets `covered` is not handed out and keeps the
+    // brightness it was last painted with.
+    std::vector<QRectF> twinkle_areas(const QRectF& rect, double min_change = 0.0,
+                                      const QRegion& covered = QRegion()) const;
 
     // How often the still layer was painted (a size change repaints it).
     int static_builds() const { return _builds; }
@@ -53,13 +60,16 @@ private:
         double speed;    // radians per second of the twinkle
         double phase;
         QColor colour;
-        double shown = -1.0; // brightness when last handed out for a repaint
+        // Brightness when last handed out for a repaint, and so painted
+        // (every repaint of part of a star matches the rest); < 0 before.
+        double shown = -1.0;
     };
 
     QSizeF _canvas(const QRectF& rect) const;
     void _scatter(QSizeF canvas) const;
     void _build_still(const QRectF& rect, double dpr) const;
     double _twinkle(const Star& s) const;
+    double _painted(const Star& s) const { return s.shown >= 0.0 ? s.shown : _twinkle(s); }
 
     QSizeF _resolution;
     double _time = 0.0;
@@ -80,6 +90,9 @@ public:
 
     bool set_param(const QString& name, const QVariant& value);
     const StarfieldPainter& painter() const { return _painter; }
+    // What lies over the field and paints (panels, bars, sheets), in its
+    // coordinates; asked once a twinkle step.
+    void set_cover(std::function<QRegion()> covered) { _covered = std::move(covered); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -87,9 +100,10 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    void _on_frame(double dt);
+    void _twinkle_step();
 
     StarfieldPainter _painter;
-    double _since_repaint = 0.0;
-    QMetaObject::Connection _frame_link;
+    Ticker _twinkle;
+    double _last_step = 0.0;  // on FrameClock::monotonic
+    std::function<QRegion()> _covered;
 };

@@ -115,6 +115,7 @@ void TouchScroll::_touch_down(const QPointF& global)
     _start = global;
     _last = global;
     _velocity = 0.0;
+    _set_gliding(false);
     _position = _scroll->verticalScrollBar()->value();
 }
 
@@ -156,6 +157,7 @@ void TouchScroll::_touch_up()
     _pressing = false;
     _dragging = false;
     _finger = -1;
+    _set_gliding(_scroll && std::abs(_velocity) >= Ui::pxf(MIN_SPEED));
 }
 
 // The widget that took the touch's press sees the pointer leave with the
@@ -178,15 +180,21 @@ void TouchScroll::_cancel_press()
 
 void TouchScroll::_glide(double dt)
 {
-    if (_pressing || std::abs(_velocity) < Ui::pxf(MIN_SPEED) || !_scroll)
+    if (_pressing || std::abs(_velocity) < Ui::pxf(MIN_SPEED) || !_scroll) {
+        _set_gliding(false);
         return;
+    }
     const double max = _max_position();
     _position = std::clamp(_position + _velocity * dt, 0.0, max);
     _write_position();
     _velocity *= std::exp(-FRICTION * dt);
     if (_position <= 0.0 || _position >= max)
         _velocity = 0.0;
+    if (std::abs(_velocity) < Ui::pxf(MIN_SPEED))
+        _set_gliding(false);
 }
+
+void TouchScroll::_set_gliding(bool on) { FrameClock::instance().want_frames(this, on); }
 
 // QScrollBar's maximum already is the content height less the page.
 double TouchScroll::_max_position() const

@@ -7,6 +7,7 @@
 //
 // The scroller watches touch events application-wide (before any widget) and
 // lives as a child of its view. Wheel and scroll-bar scrolling are untouched.
+// It wants frames only while it glides.
 
 #include <QObject>
 #include <QPointF>
@@ -53,6 +54,7 @@ private:
     void _touch_up();
     void _cancel_press();
     void _glide(double dt);
+    void _set_gliding(bool on);
     double _max_position() const;
     void _write_position();
 

@@ -13,10 +13,13 @@
 #include "screens/shell/shell.h"
 #include "screens/shell/shell_menu.h"
 #include "test_env.h"
+#include "ui/snapshot.h"
 #include "ui/ui.h"
+#include "widgets/planet_view.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGraphicsEffect>
 #include <QLabel>
@@ -320,19 +323,80 @@ private slots:
         QCOMPARE(pressed_tabs(), QStringList{QStringLiteral("overview")});
     }
 
+    // The new screen is in its place at once; what the player sees meanwhile
+    // is its picture on a stand-in, 20 below and transparent at first.
     void new_screen_slides_and_fades_in()
     {
         make_shell(state_with({}));
         frames(0.5);
         click("tab_buildings");
         ScreenBase* screen = shell->screen();
-        const int start = screen->y(); // 20 below its place
-        QVERIFY(screen->graphicsEffect());
+        auto* cover = shell->findChild<Snapshot*>(QStringLiteral("screen_snapshot"));
+        QVERIFY(cover && cover->isVisible());
+        QCOMPARE(cover->geometry(), screen->geometry());
+        QVERIFY(cover->pictures().empty()); // nothing of the screen shows yet
+        QVERIFY(FrameClock::instance().wants_frames(shell.get()));
+
         frames(0.05);
-        QVERIFY(screen->y() > start - 20 && screen->y() < start);
+        const QRect place = screen->geometry();
+        QCOMPARE(cover->geometry(), place);
+        QCOMPARE(cover->pictures().size(), size_t(1));
+        const Snapshot::Picture seen = cover->pictures().front();
+        QVERIFY(seen.at.y() > 0 && seen.at.y() < 20);
+        QVERIFY(seen.opacity > 0.0 && seen.opacity < 1.0);
+        QCOMPARE(seen.pixmap.deviceIndependentSize().toSize(), place.size());
+
         frames(0.2);
+        QVERIFY(!shell->findChild<Snapshot*>(QStringLiteral("screen_snapshot")));
+        QVERIFY(!FrameClock::instance().wants_frames(shell.get()));
         QVERIFY(!screen->graphicsEffect());
-        QCOMPARE(screen->y(), start - 20);
+        QCOMPARE(screen->geometry(), place);
+        QCOMPARE(place.y(), 8); // below the top bar's bottom edge by the content's top margin
+    }
+
+    // The switch repaints the stand-in only, not the live screen under it;
+    // then the shell rests: nothing but its turning planet wants frames.
+    void screen_switch_repaints_only_its_stand_in_then_rests()
+    {
+        make_shell(state_with({}));
+        QVERIFY(QTest::qWaitForWindowExposed(shell.get()));
+        frames(0.5);
+        click("tab_buildings");
+        ScreenBase* screen = shell->screen();
+        auto* cover = shell->findChild<Snapshot*>(QStringLiteral("screen_snapshot"));
+        QVERIFY(cover);
+        QCoreApplication::sendPostedEvents();
+        FrameClock::instance().advance(0.02); // takes the screen's picture
+        QCoreApplication::sendPostedEvents();
+        int screen_paints = 0, cover_paints = 0;
+        struct Count : QObject {
+            int* n;
+            explicit Count(int* counter) : n(counter) {}
+            bool eventFilter(QObject*, QEvent* e) override
+            {
+                *n += e->type() == QEvent::Paint ? 1 : 0;
+                return false;
+            }
+        } on_screen(&screen_paints), on_cover(&cover_paints);
+        screen->installEventFilter(&on_screen);
+        for (QWidget* w : screen->findChildren<QWidget*>())
+            w->installEventFilter(&on_screen);
+        cover->installEventFilter(&on_cover);
+        for (int i = 0; i < 10; ++i) {
+            FrameClock::instance().advance(0.02);
+            QCoreApplication::sendPostedEvents();
+        }
+        QCOMPARE(screen_paints, 0);
+        QVERIFY(cover_paints >= 10);
+
+        frames(0.1);
+        QVERIFY(!shell->findChild<Snapshot*>(QStringLiteral("screen_snapshot")));
+        QVERIFY(!FrameClock::instance().wants_frames(shell.get()));
+        auto* planet = shell->findChild<PlanetView*>();
+        QVERIFY(FrameClock::instance().wants_frames(planet));
+        planet->spin = 0.0;
+        planet->apply();
+        QVERIFY(!FrameClock::instance().frames_wanted());
     }
 
     void go_back_returns_to_the_overview()
@@ -411,6 +475,7 @@ private slots:
         click("planet_button");
         QCOMPARE(sheet_title(), QStringLiteral("Deine Planeten (3/9)"));
         QVERIFY(in_sheet(QStringLiteral("planet_current")));
+        QVERIFY(!in_sheet(QStringLiteral("planet_more")));  // all three are listed
         QCOMPARE(in_sheet<QLabel>(QStringLiteral("planet_entry_sub"))->text(),
                  QStringLiteral("[1:10:4] · -120 °C · Orbitalstation"));
 
@@ -424,6 +489,39 @@ private slots:
         QVERIFY(!Overlay::instance().has_sheet());
         QCOMPARE(Game::instance().planet_id, 102);
         QTRY_COMPARE_WITH_TIMEOUT(text_of("planet_name"), QStringLiteral("Neuland"), 3000);
+    }
+
+    // A server may list any number of planets: the chooser builds what a
+    // sheet can sensibly hold, always with the current planet, and says how
+    // many more there are.
+    void chooser_bounds_a_long_list_and_keeps_the_current_planet()
+    {
+        Json s = fixture("planet_full.json");
+        Json planets = Json::array();
+        for (int i = 0; i < 10'000; ++i)
+            planets.push_back({{"id", 1000 + i}, {"name", "Welt " + std::to_string(i)}, {"coords", "3:3:3"},
+                               {"temperature", 20}, {"station", false}});
+        s["planets"] = planets;
+        s["planet"]["id"] = 1000 + 9'000;
+        make_shell(s);
+        QElapsedTimer timer;
+        timer.start();
+        click("planet_button");
+        frames(0.5);
+        (void)shell->grab();
+        const qint64 ms = timer.elapsed();
+        QWidget* chooser = in_sheet(QStringLiteral("planet_chooser"));
+        QVERIFY(chooser);
+        const int entries = chooser->findChildren<QAbstractButton*>(QStringLiteral("planet_entry")).size() + 1;
+        QVERIFY2(entries <= 100, qPrintable(QString::number(entries)));
+        QCOMPARE(chooser->findChildren<PlanetView*>().size(), entries);
+        QLabel* current = in_sheet<QWidget>(QStringLiteral("planet_current"))->findChild<QLabel*>(QStringLiteral("planet_entry_name"));
+        QCOMPARE(current->text(), QStringLiteral("Welt 9000"));
+        auto* more = in_sheet<QLabel>(QStringLiteral("planet_more"));
+        QVERIFY(more);
+        QCOMPARE(more->text(), QStringLiteral("+%1 weitere").arg(10'000 - entries));
+        QCOMPARE(sheet_title(), QStringLiteral("Deine Planeten (10000/9)"));
+        QVERIFY2(ms < 1500, qPrintable(QStringLiteral("%1 ms").arg(ms)));
     }
 
     void rename_trims_and_closes_only_on_success_data()

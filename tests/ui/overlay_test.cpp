@@ -3,6 +3,7 @@
 
 #include "core/frame_clock.h"
 #include "core/overlay.h"
+#include "ui/snapshot.h"
 #include "ui/ui.h"
 
 #include <QAbstractButton>
@@ -28,6 +29,52 @@ void frames(double seconds, double step = 1.0 / 60.0)
 
 void flush_deletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
+// What the event loop does between frames: layouts, then the window's
+// repaint they ask for.
+void settle()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents();
+}
+
+// One frame as the event loop runs it.
+void painted_frame(double step = 1.0 / 60.0)
+{
+    FrameClock::instance().advance(step);
+    settle();
+}
+
+// Counts the paint events a widget gets.
+class PaintCount : public QObject {
+public:
+    explicit PaintCount(QWidget* widget) : QObject(widget) { widget->installEventFilter(this); }
+    int n = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        n += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
+// The largest difference of one colour channel between two pictures.
+int largest_difference(const QImage& a, const QImage& b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage y = b.convertToFormat(QImage::Format_ARGB32);
+    if (x.size() != y.size())
+        return 256;
+    int most = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int col = 0; col < x.width(); ++col) {
+            const QRgb p = x.pixel(col, row), q = y.pixel(col, row);
+            most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                             std::abs(qBlue(p) - qBlue(q))});
+        }
+    return most;
+}
+
 QString toast_text(QWidget* toast)
 {
     auto* label = toast->findChild<QLabel*>();
@@ -36,10 +83,25 @@ QString toast_text(QWidget* toast)
 
 QWidget* panel_of(QWidget* layer) { return layer->findChild<QWidget*>(QStringLiteral("sheet_panel")); }
 
-double panel_opacity(QWidget* layer)
+// The panel as the player sees it: while the sheet animates, the picture on
+// its stand-in (none yet: not seen at all); afterwards the live panel.
+struct Seen {
+    bool live = true;
+    int top = 0;
+    double opacity = 1.0;
+};
+
+Seen panel_seen(QWidget* layer)
 {
-    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(panel_of(layer)->graphicsEffect());
-    return effect ? effect->opacity() : 1.0;
+    QWidget* panel = panel_of(layer);
+    auto* cover = layer->findChild<Snapshot*>(QStringLiteral("sheet_snapshot"));
+    if (cover && cover->isVisibleTo(layer)) {
+        if (cover->pictures().empty())
+            return {false, panel->y(), 0.0};
+        return {false, cover->pictures().front().at.y(), cover->pictures().front().opacity};
+    }
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(panel->graphicsEffect());
+    return {true, panel->y(), effect ? effect->opacity() : 1.0};
 }
 
 // A click at `pos` (window coordinates) that finds its widget the way the
@@ -128,6 +190,25 @@ private slots:
         QVERIFY(Overlay::instance().toasts().isEmpty());
     }
 
+    // A toast holds a line or two: a title of any length is cut to that, so
+    // showing it costs nothing more than a short one.
+    void long_toast_is_cut_to_a_toast_size()
+    {
+        Overlay& overlay = Overlay::instance();
+        const QString title = QStringLiteral("Angriff auf Terra! ").repeated(550'000);  // over 10 MB
+        overlay.toast(title, QStringLiteral("alert"));
+        frames(0.5);
+        QWidget* toast = overlay.toasts().value(0);
+        QVERIFY(toast);
+        toast->layout()->activate();
+        (void)window->grab();
+        const QString shown = toast->findChild<Ui::Label*>()->shown_text();
+        QVERIFY2(shown.size() > 100 && shown.size() <= 201, qPrintable(QString::number(shown.size())));
+        QVERIFY(shown.endsWith(QChar(0x2026)));
+        QVERIFY(title.startsWith(shown.chopped(1)));
+        QVERIFY(toast->height() < window->height() / 2);
+    }
+
     void toast_lives_for_its_kind_data()
     {
         QTest::addColumn<QString>("kind");
@@ -199,17 +280,25 @@ private slots:
         // The panel widget starts its glow's height (24) above the visible edge.
         const int resting_top = qRound(1000 * top_share) - 24;
 
-        // Nothing moves before the first frame; the panel waits below, transparent.
-        QVERIFY(panel->y() > resting_top);
-        QCOMPARE(panel_opacity(layer), 0.0);
+        // Nothing shows before the first frame.
+        QCOMPARE(panel_seen(layer).opacity, 0.0);
 
         frames(1.0 / 60.0);  // the frame that starts the slide
-        frames(0.31);
+        frames(0.1);
+        // On its way: below its place, half faded in.
+        const Seen moving = panel_seen(layer);
+        QVERIFY(!moving.live);
+        QVERIFY(moving.top > resting_top);
+        QVERIFY(moving.opacity > 0.0 && moving.opacity < 1.0);
+
+        frames(0.21);
         QCOMPARE(panel->y(), resting_top);
         QCOMPARE(panel->x(), 50);
         QCOMPARE(panel->width(), 600 - 50 - 30);
         QCOMPARE(panel->y() + panel->height(), 1000);
-        QCOMPARE(panel_opacity(layer), 1.0);
+        const Seen rest = panel_seen(layer);
+        QVERIFY(rest.live);
+        QCOMPARE(rest.opacity, 1.0);
         QVERIFY(!panel->graphicsEffect());
         QCOMPARE(layer->geometry(), QRect(0, 0, 600, 1000));  // the dimmer covers the insets too
     }
@@ -280,7 +369,7 @@ private slots:
         QCOMPARE(calls, 1);
         QCOMPARE(returned, nullptr);
         QCOMPARE(panel_of(layer)->pos(), panel_pos);
-        QCOMPARE(panel_opacity(layer), 0.0);
+        QCOMPARE(panel_seen(layer).opacity, 0.0);
 
         flush_deletes();
         QVERIFY(!layer);
@@ -376,6 +465,170 @@ private slots:
         overlay.close_sheet();
         frames(0.5);
         QCOMPARE(calls, 0);
+    }
+
+    // ---- frames and paints ---------------------------------------------------------
+
+    // A still overlay lets the process sleep: frames while a toast fades or a
+    // sheet moves, none while the toast holds, the sheet rests or a question
+    // waits for its answer.
+    void animations_want_frames_only_while_they_move()
+    {
+        FrameClock& clock = FrameClock::instance();
+        Overlay& overlay = Overlay::instance();
+        QVERIFY(!clock.frames_wanted());
+
+        overlay.toast(QStringLiteral("Hallo"));
+        QWidget* toast = overlay.toasts().value(0);
+        QVERIFY(clock.wants_frames(toast));
+        frames(0.25);
+        QVERIFY(!clock.frames_wanted());  // holding
+        frames(3.2);
+        QVERIFY(clock.wants_frames(toast));  // fading out
+        frames(0.4);
+        QVERIFY(overlay.toasts().isEmpty());
+        QVERIFY(!clock.frames_wanted());
+
+        QWidget* layer = overlay.sheet(QStringLiteral("Blatt"), new QWidget);
+        QVERIFY(clock.wants_frames(layer));
+        frames(0.2);
+        QVERIFY(clock.wants_frames(layer));  // still sliding
+        frames(0.15);
+        QVERIFY(!clock.frames_wanted());  // at rest
+        overlay.close_sheet();
+        QVERIFY(clock.wants_frames(layer));  // fading out
+        frames(0.2);
+        QVERIFY(!clock.frames_wanted());
+
+        std::optional<bool> answer;
+        overlay.confirm(QStringLiteral("Wirklich?"), this, [&](bool yes) { answer = yes; });
+        frames(0.5);
+        QVERIFY(overlay.has_sheet());
+        QVERIFY(!clock.frames_wanted());  // the open question polls nothing
+        press_at(window.get(), {300, 20});
+        QVERIFY(clock.frames_wanted());  // the answer goes out on the next frame
+        frames(1.0 / 60.0);
+        QCOMPARE(answer, std::optional<bool>(false));
+        frames(0.2);
+        QVERIFY(!clock.frames_wanted());
+    }
+
+    // With the real clock: no frames run while a toast holds, and it still
+    // fades out and goes on time.
+    void toast_leaves_on_time_without_frames_in_its_hold()
+    {
+        FrameClock& clock = FrameClock::instance();
+        Overlay& overlay = Overlay::instance();
+        clock.start();
+        overlay.toast(QStringLiteral("Hallo"));
+        QTest::qWait(600);
+        const bool ran_in_hold = clock.frames_running();
+        const QList<QWidget*> held = overlay.toasts();
+        QTRY_VERIFY_WITH_TIMEOUT(overlay.toasts().isEmpty(), 6000);
+        clock.stop();
+        QVERIFY(!ran_in_hold);
+        QCOMPARE(held.size(), 1);
+    }
+
+    // Opening a sheet paints the view below once: the stand-in keeps that
+    // paint as its backdrop. While the sheet slides in, its frames repaint
+    // only the stand-in: neither the panel's content nor the view below. At
+    // rest the window looks as the stand-in last showed it.
+    void sheet_slide_repaints_only_its_stand_in()
+    {
+        auto* content = new QWidget;
+        auto* text = new QLabel(QStringLiteral("Inhalt des Blatts"));
+        (new QVBoxLayout(content))->addWidget(text);
+        PaintCount below_paints(below);
+        PaintCount text_paints(text);
+        QWidget* layer = Overlay::instance().sheet(QStringLiteral("Blatt"), content);
+        auto* cover = layer->findChild<Snapshot*>(QStringLiteral("sheet_snapshot"));
+        QVERIFY(cover);
+        PaintCount cover_paints(cover);
+        settle();         // the window paints with the new layer
+        painted_frame();  // the slide begins with the panel's picture
+        QCOMPARE(below_paints.n, 1);
+        below_paints.n = text_paints.n = cover_paints.n = 0;
+
+        QImage last_picture;
+        for (int i = 0; i < 17; ++i) {  // up to the frame before the slide ends
+            painted_frame();
+            QVERIFY(cover->isVisible());
+            last_picture = window->grab().toImage();
+        }
+        QCOMPARE(below_paints.n, 0);
+        QCOMPARE(text_paints.n, 0);
+        QVERIFY(cover_paints.n >= 17);
+
+        painted_frame();
+        QVERIFY(!layer->findChild<Snapshot*>(QStringLiteral("sheet_snapshot")) ||
+                !layer->findChild<Snapshot*>(QStringLiteral("sheet_snapshot"))->isVisible());
+        QVERIFY(text_paints.n > 0);
+        QVERIFY2(largest_difference(window->grab().toImage(), last_picture) <= 3,
+                 qPrintable(QString::number(largest_difference(window->grab().toImage(), last_picture))));
+    }
+
+    // At rest, what the panel hides is not painted again: neither when the
+    // stand-in hands over nor when something in the sheet changes. The part
+    // above the panel is live, and all of it is again once the sheet is gone.
+    void resting_sheet_leaves_the_view_under_its_panel_unpainted()
+    {
+        auto* deep = new QPushButton(QStringLiteral("tief unten"), window.get());
+        deep->setGeometry(10, 800, 200, 60);
+        deep->show();
+        settle();
+        auto* content = new QWidget;
+        auto* text = new QLabel(QStringLiteral("vorher"));
+        (new QVBoxLayout(content))->addWidget(text);
+        PaintCount deep_paints(deep);
+        PaintCount below_paints(below);
+        Overlay::instance().sheet(QStringLiteral("Blatt"), content);
+        settle();
+        for (int i = 0; i < 25; ++i)
+            painted_frame();  // slid in and handed over
+        QVERIFY(!FrameClock::instance().frames_wanted());
+        QCOMPARE(deep_paints.n, 1);  // once, when the sheet opened
+        QCOMPARE(below_paints.n, 2);  // and after the hand-over: it shows, dimmed
+
+        text->setText(QStringLiteral("nachher"));
+        settle();
+        QCOMPARE(deep_paints.n, 1);
+
+        Overlay::instance().close_sheet();
+        for (int i = 0; i < 12; ++i)
+            painted_frame();
+        QVERIFY(deep_paints.n > 1);
+        QVERIFY(!Overlay::instance().has_sheet());
+    }
+
+    // During the slide the content is not where its picture is: a press on
+    // the panel's part stays in the sheet, one on the dimmed part closes it,
+    // and nothing below reacts.
+    void press_during_the_slide_closes_only_outside_the_panel()
+    {
+        Overlay& overlay = Overlay::instance();
+        auto* content = new QWidget;
+        auto* button = new QPushButton(QStringLiteral("im Blatt"));
+        button->setFixedHeight(80);
+        (new QVBoxLayout(content))->addWidget(button);
+        int clicks = 0;
+        connect(button, &QPushButton::clicked, this, [&] { ++clicks; });
+        QWidget* layer = overlay.sheet(QStringLiteral("Blatt"), content, true);
+        frames(1.0 / 60.0);
+        frames(0.05);
+        // Where the picture shows the button, on its way up.
+        auto* cover = layer->findChild<Snapshot*>(QStringLiteral("sheet_snapshot"));
+        QVERIFY(cover && !cover->pictures().empty());
+        const QPoint shown_at = cover->pictures().front().at;
+        const QPoint on_button =
+            button->mapTo(window.get(), button->rect().center()) - panel_of(layer)->pos() + shown_at;
+        QVERIFY(on_button.y() < 1000);
+        press_at(window.get(), on_button);
+        QCOMPARE(clicks, 0);
+        QCOMPARE(overlay.sheet_count(), 1);
+        press_at(window.get(), {300, 20});
+        QCOMPARE(overlay.sheet_count(), 0);
+        QCOMPARE(below_clicks, 0);
     }
 };
 

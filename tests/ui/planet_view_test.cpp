@@ -3,6 +3,7 @@
 // starfield background shares the frame-clock hosting and is tested here too.
 
 #include "core/frame_clock.h"
+#include "core/overlay.h"
 #include "ui/ui.h"
 #include "widgets/planet_shader.h"
 #include "widgets/planet_view.h"
@@ -10,6 +11,8 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -370,6 +373,100 @@ private slots:
         }
     }
 
+    // Frames only while it turns where it can be seen; back in sight (shown,
+    // scrolled back, the sheet gone) it asks again by itself.
+    void planet_wants_frames_only_while_it_turns_in_sight_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("still") << "still";
+        QTest::newRow("hidden") << "hidden";
+        QTest::newRow("scrolled out of sight") << "scrolled";
+        QTest::newRow("under a sheet") << "sheet";
+    }
+    void planet_wants_frames_only_while_it_turns_in_sight()
+    {
+        QFETCH(QString, how);
+        FrameClock& clock = FrameClock::instance();
+        QWidget window;
+        window.resize(300, 400);
+        auto* column = new QWidget;
+        auto* list = new QVBoxLayout(column);
+        auto* view = new PlanetView;
+        view->spin = how == QLatin1String("still") ? 0.0 : 0.5;
+        view->setup(40, 2.0, false, 120);
+        list->addWidget(view);
+        list->addSpacing(2000);
+        QScrollArea* scroll = Ui::scroll_area(column);
+        (new QVBoxLayout(&window))->addWidget(scroll);
+        Overlay::instance().reset();
+        Overlay::instance().set_host(&window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        advance_frames(1, 0.05);
+        if (how == QLatin1String("still")) {
+            QVERIFY(!clock.wants_frames(view));
+        } else {
+            QVERIFY(clock.wants_frames(view));
+            if (how == QLatin1String("hidden"))
+                view->hide();
+            else if (how == QLatin1String("scrolled"))
+                scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+            else
+                Overlay::instance().sheet(QStringLiteral("Blatt"), new QWidget);
+            advance_frames(1, 0.05);
+            QVERIFY(!clock.wants_frames(view));
+
+            if (how == QLatin1String("hidden"))
+                view->show();
+            else if (how == QLatin1String("scrolled"))
+                scroll->verticalScrollBar()->setValue(0);
+            else
+                Overlay::instance().close_all();
+            advance_frames(6, 0.1);
+            QVERIFY(clock.wants_frames(view));
+        }
+        Overlay::instance().reset();
+        Overlay::instance().set_host(nullptr);
+    }
+
+    // A turning planet under a toast repaints what the toast's box leaves
+    // free: the toast's glow over it, not its text and icon.
+    void planet_under_a_toast_repaints_no_toast()
+    {
+        QWidget window;
+        window.resize(400, 400);
+        auto* view = new PlanetView(&window);
+        view->spin = 2.0;
+        view->setup(40, 2.0, false, 200);
+        view->setGeometry(0, 0, 200, 200);
+        Overlay& overlay = Overlay::instance();
+        overlay.reset();
+        overlay.set_host(&window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        overlay.toast(QStringLiteral("Über dem Planeten"));
+        advance_frames(6, 0.05);  // faded in
+        QWidget* toast = overlay.toasts().value(0);
+        QVERIFY(toast);
+        QVERIFY(QRect(toast->mapTo(&window, QPoint(0, 0)), toast->size()).intersects(view->geometry()));
+        struct Count : QObject {
+            int n = 0;
+            bool eventFilter(QObject*, QEvent* e) override
+            {
+                n += e->type() == QEvent::Paint ? 1 : 0;
+                return false;
+            }
+        } on_toast, on_planet;
+        for (QWidget* w : toast->findChildren<QWidget*>())
+            w->installEventFilter(&on_toast);
+        view->installEventFilter(&on_planet);
+        advance_frames(20, 0.05);
+        QVERIFY(on_planet.n > 0);
+        QCOMPARE(on_toast.n, 0);
+        overlay.reset();
+        overlay.set_host(nullptr);
+    }
+
     void view_ignores_the_pointer()
     {
         PlanetView view;
@@ -421,6 +518,40 @@ private slots:
         QVERIFY(stars.twinkle_areas(rect, 0.06).size() > 0);
     }
 
+    // A star under the cover is not handed out and keeps the brightness it
+    // is painted with, so nothing over it repaints; the others twinkle on.
+    void starfield_holds_stars_under_its_cover()
+    {
+        StarfieldPainter stars;
+        QVERIFY(stars.set_param("resolution", QSizeF(360, 640)));
+        const QRectF rect(0, 0, 360, 640);
+        const QRegion covered(QRect(0, 0, 360, 320));
+        for (const QRectF& area : stars.twinkle_areas(rect, 0.0, covered))
+            QVERIFY(!covered.intersects(area.toAlignedRect()));
+        QImage a(360, 640, QImage::Format_ARGB32_Premultiplied);
+        QImage b = a;
+        {
+            QPainter p(&a);
+            stars.paint(p, rect);
+        }
+        stars.advance(0.9);
+        QVERIFY(!stars.twinkle_areas(rect, 0.0, covered).empty());
+        {
+            QPainter p(&b);
+            stars.paint(p, rect);
+        }
+        bool changed_outside = false;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const bool same = a.pixel(x, y) == b.pixel(x, y);
+                if (covered.contains(QPoint(x, y)))
+                    QVERIFY2(same, qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+                else
+                    changed_outside = changed_outside || !same;
+            }
+        QVERIFY(changed_outside);
+    }
+
     void starfield_refuses_bad_resolutions_and_paints_tiny_rects()
     {
         StarfieldPainter stars;
@@ -445,6 +576,7 @@ private slots:
         advance_frames(3, 0.1);
         const double shown_time = field.painter().time();
         QVERIFY(shown_time > 0.25);
+        QVERIFY(!FrameClock::instance().wants_frames(&field));  // a ticker moves it
         field.hide();
         advance_frames(10, 0.1);
         QCOMPARE(field.painter().time(), shown_time);

@@ -200,6 +200,34 @@ private slots:
         QVERIFY(rest < column->max());
     }
 
+    // Frames run for the glide only: not while the finger drags, not once it
+    // came to rest, not after a new touch stopped it.
+    void glide_wants_frames_only_while_it_moves()
+    {
+        FrameClock& clock = FrameClock::instance();
+        TouchScroll* scroller = TouchScroll::of(column->scroll);
+        column->scroll->verticalScrollBar()->setValue(1000);
+        QTest::touchEvent(window.get(), touch_device()).press(0, {200, 300});
+        for (const int y : {260, 220, 180})
+            QTest::touchEvent(window.get(), touch_device()).move(0, {200, y});
+        QVERIFY(scroller->dragging());
+        QVERIFY(!clock.wants_frames(scroller));
+        QTest::touchEvent(window.get(), touch_device()).release(0, {200, 180});
+        QVERIFY(clock.wants_frames(scroller));
+        frames(0.1);
+        QVERIFY(clock.wants_frames(scroller));
+        frames(3.0);
+        QVERIFY(std::abs(scroller->velocity()) < TouchScroll::MIN_SPEED);
+        QVERIFY(!clock.frames_wanted());
+
+        touch({{200, 300}, {200, 260}, {200, 220}});
+        QVERIFY(clock.wants_frames(scroller));
+        QTest::touchEvent(window.get(), touch_device()).press(0, {200, 300});
+        QVERIFY(!clock.wants_frames(scroller));
+        QTest::touchEvent(window.get(), touch_device()).release(0, {200, 300});
+        QVERIFY(!clock.frames_wanted());
+    }
+
     void a_new_touch_stops_a_glide()
     {
         column->scroll->verticalScrollBar()->setValue(1000);

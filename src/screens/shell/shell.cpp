@@ -16,12 +16,12 @@
 #include "screens/screen_base.h"
 #include "screens/shell/season_end_sheet.h"
 #include "screens/shell/shell_menu.h"
+#include "ui/snapshot.h"
 #include "ui/ui.h"
 #include "widgets/planet_view.h"
 
 #include <QEasingCurve>
 #include <QEvent>
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -257,9 +257,7 @@ void Shell::relayout()
     // current screen with it.
     const QString name = _screen_name;
     const Json args = _screen_args;
-    _transition = -1.0;
-    FrameClock::instance().want_frames(this, false);
-    _fade = nullptr;
+    _end_transition();
     delete _frame;
     _screen = nullptr;
     _build_frame();
@@ -299,13 +297,54 @@ void Shell::_show(ScreenBase* screen, const QString& name)
     screen->start();
 
     // Fully transparent and a little below its place, then in together.
-    _fade = new QGraphicsOpacityEffect(screen);
-    _fade->setOpacity(0.0);
-    screen->setGraphicsEffect(_fade);
-    _transition = 0.0;
-    FrameClock::instance().want_frames(this, true);
     _place_screen();
     screen->show();
+    _cover_screen();
+    _transition = 0.0;
+    _picture = QPixmap();
+    FrameClock::instance().want_frames(this, true);
+}
+
+// The stand-in over the new screen: what lies behind it, no picture yet.
+void Shell::_cover_screen()
+{
+    if (_covering || !_screen)
+        return;
+    _covering = true;
+    // Hidden while the backdrop is taken: it must not show in it. Taking it
+    // may deliver pending resizes, which place the screen anew.
+    if (_cover)
+        _cover->hide();
+    QPixmap backdrop;
+    for (int tries = 0; tries < 3 && _screen; ++tries) {
+        const QRect at = _screen->geometry();
+        backdrop = Snapshot::below(_screen);
+        if (_screen && _screen->geometry() == at)
+            break;
+    }
+    _covering = false;
+    if (!_screen)
+        return;
+    if (!_cover) {
+        _cover = new Snapshot(_content);
+        _cover->setObjectName(QStringLiteral("screen_snapshot"));
+        // The screen's widgets are not where its picture shows them: presses stay in the stand-in.
+        _cover->on_finish = [this] { _end_transition(); };
+    }
+    _cover->setGeometry(_screen->geometry());
+    _cover->set_backdrop(backdrop);
+    _cover->set_pictures({});
+    _cover->show();
+    _cover->raise();
+}
+
+void Shell::_end_transition()
+{
+    _transition = -1.0;
+    _picture = QPixmap();
+    FrameClock::instance().want_frames(this, false);
+    delete _cover.data();
+    _cover = nullptr;
 }
 
 void Shell::_sync_tabs()
@@ -320,13 +359,16 @@ void Shell::_place_screen()
         return;
     const int side = Ui::px(CONTENT_SIDE);
     const int top = Ui::px(CONTENT_TOP);
-    QRect area = _content->rect().adjusted(side, top, -side, 0);
-    if (_transition >= 0.0) {
-        const double k = std::min(1.0, _transition / SLIDE_SECONDS);
-        const double eased = QEasingCurve(QEasingCurve::OutCubic).valueForProgress(k);
-        area.translate(0, int(std::round(Ui::pxf(SLIDE_FROM) * (1.0 - eased))));
-    }
+    const QRect area = _content->rect().adjusted(side, top, -side, 0);
     _screen->setGeometry(area);
+    // The content area changed during a transition: before the first frame
+    // only the backdrop is taken, and taken anew; a picture is of the old size.
+    if (_cover && !_covering && _cover->geometry() != area) {
+        if (_picture.isNull())
+            _cover_screen();
+        else
+            _end_transition();
+    }
 }
 
 bool Shell::go_back()
@@ -376,10 +418,15 @@ void Shell::_on_changed()
     if (QWidget* mail = _mail_badge->parentWidget())
         _mail_badge->move(mail->width() - _mail_badge->width(), 0);
 
-    bool attacked = false;
+    // The first attack in the list's order, read once per state: the banner
+    // is rewritten four times a second and a state may list thousands.
+    _attack.reset();
     for (const PlanetState::Incoming& in : PlanetState::incoming(state))
-        attacked = attacked || in.mission == QLatin1String("attack");
-    _alert->setVisible(attacked);
+        if (in.mission == QLatin1String("attack")) {
+            _attack = in;
+            break;
+        }
+    _alert->setVisible(_attack.has_value());
     _write_alert();
 
     if (PlanetState::universe(state).ended() && !_ended_shown) {
@@ -391,33 +438,35 @@ void Shell::_on_changed()
 
 void Shell::_write_alert()
 {
-    if (_alert->isHidden())
+    if (_alert->isHidden() || !_attack)
         return;
-    for (const PlanetState::Incoming& in : PlanetState::incoming(Game::instance().state)) {
-        if (in.mission != QLatin1String("attack"))
-            continue;
-        const double left = in.arrives.at - Api::instance().server_now();
-        _alert_button->setText(QStringLiteral("Angriff von %1 in %2!").arg(in.owner, Ui::format_duration(left)));
-        return;
-    }
+    const double left = _attack->arrives.at - Api::instance().server_now();
+    const QString text = QStringLiteral("Angriff von %1 in %2!").arg(_attack->owner, Ui::format_duration(left));
+    if (_alert_button->text() != text)
+        _alert_button->setText(text);
 }
 
 void Shell::_on_frame(double dt)
 {
-    if (_transition >= 0.0 && _screen) {
-        _transition += dt;
-        if (_fade)
-            _fade->setOpacity(std::min(1.0, _transition / FADE_SECONDS));
-        const bool done = _transition >= std::max(FADE_SECONDS, SLIDE_SECONDS);
-        _place_screen();
-        if (done) {
-            _transition = -1.0;
-            FrameClock::instance().want_frames(this, false);
-            _screen->setGraphicsEffect(nullptr); // deletes the effect
-            _fade = nullptr;
-            _place_screen();
-        }
+    if (_transition < 0.0 || !_screen || !_cover)
+        return;
+    if (_picture.isNull()) {
+        Snapshot::finish_inside(_screen);
+        // Taking it settles the layouts, which may move the content area.
+        const QPixmap picture = Snapshot::take(_screen);
+        if (_transition < 0.0 || !_screen || !_cover)
+            return;
+        _picture = picture;
     }
+    _transition += dt;
+    if (_transition >= std::max(FADE_SECONDS, SLIDE_SECONDS)) {
+        _end_transition();
+        return;
+    }
+    const double k = std::min(1.0, _transition / SLIDE_SECONDS);
+    const double eased = QEasingCurve(QEasingCurve::OutCubic).valueForProgress(k);
+    const int below = int(std::round(Ui::pxf(SLIDE_FROM) * (1.0 - eased)));
+    _cover->set_pictures({{_picture, QPoint(0, below), std::min(1.0, _transition / FADE_SECONDS)}});
 }
 
 void Shell::_tick_resources()

@@ -8,6 +8,7 @@
 
 #include "core/json.h"
 #include "core/top_view.h"
+#include "core/planet_state.h"
 #include "core/ticker.h"
 #include "screens/screen_base.h"
 #include "screens/shell/screen_table.h"
@@ -15,14 +16,15 @@
 #include <QPointer>
 
 #include <map>
+#include <optional>
 #include <vector>
 
 class BarPanel;
 class NavTab;
 class PlanetView;
-class QGraphicsOpacityEffect;
 class QLabel;
 class ResourceChip;
+class Snapshot;
 
 namespace Ui {
 class Button;
@@ -43,7 +45,7 @@ public:
     // The resource bar writes its chips this often (seconds).
     static constexpr double TICK = 0.25;
     // The screen transition: fade-in, slide and how far below its place a
-    // new screen starts (units).
+    // new screen's picture starts (units).
     static constexpr double FADE_SECONDS = 0.22;
     static constexpr double SLIDE_SECONDS = 0.25;
     static constexpr double SLIDE_FROM = 20.0;
@@ -93,6 +95,8 @@ private:
     QWidget* _build_navigation();
     void _show(ScreenBase* screen, const QString& name);
     void _place_screen();
+    void _cover_screen();
+    void _end_transition();
     void _on_changed();
     void _on_frame(double dt);
     void _tick_resources();
@@ -114,6 +118,7 @@ private:
     std::map<QString, ResourceChip*> _chips;
     QWidget* _alert = nullptr; // the banner with its margin
     Ui::Button* _alert_button = nullptr;
+    std::optional<PlanetState::Incoming> _attack;
     std::map<QString, NavTab*> _tabs;
 
     Ticker* _bar_ticker = nullptr;
@@ -123,8 +128,10 @@ private:
     int _planet_temperature = 40;
     double _planet_seed = 1.0;
 
-    // The running screen transition.
+    // The running screen transition. The screen sits in its place at once;
+    // a stand-in over it shows its picture sliding and fading in.
     double _transition = -1.0; // seconds since it began; < 0 when none
-    // The root may take the effect away when it fades the whole shell.
-    QPointer<QGraphicsOpacityEffect> _fade;
+    QPointer<Snapshot> _cover;
+    QPixmap _picture;          // taken on the transition's first frame, once laid out
+    bool _covering = false;    // while the backdrop is being taken
 };
