@@ -776,6 +776,14 @@ bool PlanetShader::advance(double dt)
     return !_surface || _surface_dirty || _disc_dirty || _rotation_shift() != _shown_shift;
 }
 
+double PlanetShader::seconds_per_step() const
+{
+    if (!_surface || _p.rotation_speed == 0.0)
+        return 0.0;
+    const double steps = double(_surface->width << LON_BITS) / SHIFT_STEP;
+    return TAU / (std::fabs(_p.rotation_speed) * steps);
+}
+
 // The rotation as a texel offset (fixed point), in steps of SHIFT_STEP.
 int PlanetShader::_rotation_shift() const
 {

@@ -26,6 +26,10 @@ class QPainter;
 
 class PlanetShader {
 public:
+    // Seconds between two steps of the turn that show; 0 while that is not
+    // known yet (nothing painted) or the planet stands still.
+    double seconds_per_step() const;
+
     PlanetShader();
     ~PlanetShader();
     PlanetShader(const PlanetShader&) = delete;

@@ -78,6 +78,12 @@ PlanetView::PlanetView(QWidget* parent) : QWidget(parent), _look_again(SIGHT_CHE
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     connect(&_look_again, &Ticker::tick, this, &PlanetView::_update_frames);
+    connect(&_step, &Ticker::tick, this, [this] {
+        _on_frame(_step.period());
+        // The first paint tells how long a step takes.
+        if (_step.active())
+            _update_frames();
+    });
     connect(&Overlay::instance(), &Overlay::sheets_changed, this, &PlanetView::_update_frames);
 }
 
@@ -169,12 +175,16 @@ void PlanetView::_update_frames()
 {
     const bool turning = _ready && isVisible() && _turning != 0.0;
     const bool wanted = turning && _in_sight();
-    FrameClock::instance().want_frames(this, wanted);
-    if (wanted && !_frame_link)
-        _frame_link = connect(&FrameClock::instance(), &FrameClock::frame, this, &PlanetView::_on_frame);
-    else if (!wanted && _frame_link) {
-        disconnect(_frame_link);
-        _frame_link = {};
+    if (wanted) {
+        // Until the first paint has made the surface, steps come quickly.
+        const double known = _shader.seconds_per_step();
+        const double period = std::clamp(known > 0.0 ? known : 1.0 / 30.0, 1.0 / 60.0, 0.5);
+        if (!_step.active() || std::fabs(_step.period() - period) > 1e-6) {
+            _step.set_period(period);
+            _step.start();
+        }
+    } else {
+        _step.stop();
     }
     if (turning && !wanted) {
         if (!_look_again.active())

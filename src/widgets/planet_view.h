@@ -50,6 +50,8 @@ public:
     void apply();
 
     const PlanetShader& shader() const { return _shader; }
+    // Whether it moves its turn on now (shown, turning, in sight).
+    bool stepping() const { return _step.active(); }
     QSize sizeHint() const override;
 
 protected:
@@ -66,7 +68,9 @@ private:
     PlanetShader _shader;
     bool _ready = false;
     double _turning = 0.0;  // the spin handed to the shader
-    QMetaObject::Connection _frame_link;
+    // Its turn moves on as often as a step shows, not with every frame: a
+    // planet changes a few times a second.
+    Ticker _step{1.0 / 30.0};
     // Turning but out of sight: nothing says when a scroll brings it back,
     // so it looks again now and then.
     Ticker _look_again;

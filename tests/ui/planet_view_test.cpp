@@ -373,8 +373,8 @@ private slots:
         }
     }
 
-    // Frames only while it turns where it can be seen; back in sight (shown,
-    // scrolled back, the sheet gone) it asks again by itself.
+    // It moves on only while it turns where it can be seen; back in sight
+    // (shown, scrolled back, the sheet gone) it goes on by itself.
     void planet_wants_frames_only_while_it_turns_in_sight_data()
     {
         QTest::addColumn<QString>("how");
@@ -403,10 +403,12 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         advance_frames(1, 0.05);
+        // It steps its turn on a timer of its own, as often as a step shows.
+        QVERIFY(!clock.wants_frames(view));
         if (how == QLatin1String("still")) {
-            QVERIFY(!clock.wants_frames(view));
+            QVERIFY(!view->stepping());
         } else {
-            QVERIFY(clock.wants_frames(view));
+            QVERIFY(view->stepping());
             if (how == QLatin1String("hidden"))
                 view->hide();
             else if (how == QLatin1String("scrolled"))
@@ -414,7 +416,7 @@ private slots:
             else
                 Overlay::instance().sheet(QStringLiteral("Blatt"), new QWidget);
             advance_frames(1, 0.05);
-            QVERIFY(!clock.wants_frames(view));
+            QVERIFY(!view->stepping());
 
             if (how == QLatin1String("hidden"))
                 view->show();
@@ -423,7 +425,7 @@ private slots:
             else
                 Overlay::instance().close_all();
             advance_frames(6, 0.1);
-            QVERIFY(clock.wants_frames(view));
+            QVERIFY(view->stepping());
         }
         Overlay::instance().reset();
         Overlay::instance().set_host(nullptr);
