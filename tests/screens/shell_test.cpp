@@ -355,7 +355,8 @@ private slots:
     }
 
     // The switch repaints the stand-in only, not the live screen under it;
-    // then the shell rests: nothing but its turning planet wants frames.
+    // then the shell rests: nothing wants frames, its planet turns on by a
+    // ticker of its own.
     void screen_switch_repaints_only_its_stand_in_then_rests()
     {
         make_shell(state_with({}));
@@ -392,11 +393,8 @@ private slots:
         frames(0.1);
         QVERIFY(!shell->findChild<Snapshot*>(QStringLiteral("screen_snapshot")));
         QVERIFY(!FrameClock::instance().wants_frames(shell.get()));
-        auto* planet = shell->findChild<PlanetView*>();
-        QVERIFY(FrameClock::instance().wants_frames(planet));
-        planet->spin = 0.0;
-        planet->apply();
         QVERIFY(!FrameClock::instance().frames_wanted());
+        QVERIFY(shell->findChild<PlanetView*>()->stepping());
     }
 
     void go_back_returns_to_the_overview()
