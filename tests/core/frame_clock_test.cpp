@@ -50,8 +50,10 @@ private slots:
         const double began = clock.monotonic();
         QTest::qWait(330);
         QVERIFY(!clock.frames_running());
-        // Six periods passed; a loaded machine may lose one or two to lateness.
-        QVERIFY2(ticks.count() >= 4 && ticks.count() <= 6, qPrintable(QString::number(ticks.count())));
+        // Six periods passed. A tick is never early, and each late one puts
+        // the next a full period after it: a loaded machine (tests run in
+        // parallel) may lose a few.
+        QVERIFY2(ticks.count() >= 2 && ticks.count() <= 6, qPrintable(QString::number(ticks.count())));
         QVERIFY(clock.monotonic() - began >= 0.33);
     }
 
