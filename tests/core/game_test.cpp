@@ -13,6 +13,7 @@
 #include "test_env.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
@@ -84,6 +85,7 @@ private slots:
     void due_refreshes_repeat_while_the_server_still_lists_the_job();
     void timed_refresh_fires_once_per_period_and_retries_after_failure();
     void timers_keep_real_time_when_frames_come_rarely();
+    void due_check_does_not_read_the_state_again();
     void refresh_failure_toasts_except_on_401();
     void next_due_takes_the_earliest_moment_data();
     void next_due_takes_the_earliest_moment();
@@ -238,6 +240,34 @@ void GameTest::timers_keep_real_time_when_frames_come_rarely()
     QCOMPARE(server->count("GET", path_of(5)), 1);
     FrameClock::instance().advance(0.1);
     QTRY_COMPARE_WITH_TIMEOUT(server->count("GET", path_of(5)), 2, NET_WAIT_MS);
+}
+
+void GameTest::due_check_does_not_read_the_state_again()
+{
+    // Ten thousand fleets under way, none due soon: the check that runs every
+    // second costs next to nothing, less than reading them a few times.
+    Json fleets = Json::array();
+    for (int i = 0; i < 10000; ++i)
+        fleets.push_back({{"id", i + 1}, {"status", "outbound"}, {"mission", "transport"},
+                          {"arriveAt", stamp(NOW + 3600 + i).toStdString()},
+                          {"returnAt", stamp(NOW + 7200 + i).toStdString()},
+                          {"ships", {{"lightCargo", 3}}}});
+    use_state(planet_state(5, NOW, Json{{"fleets", fleets}}));
+    QElapsedTimer reading;
+    reading.start();
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(Game::instance().next_due() > 0.0);
+    const qint64 three_reads = reading.nsecsElapsed();
+
+    QElapsedTimer checking;
+    checking.start();
+    for (int i = 0; i < 10; ++i)
+        FrameClock::instance().advance(1.0);
+    QVERIFY2(checking.nsecsElapsed() < three_reads,
+             qPrintable(QStringLiteral("%1 ns for ten checks, %2 ns for three reads")
+                            .arg(checking.nsecsElapsed())
+                            .arg(three_reads)));
+    QCOMPARE(server->count("GET", path_of(5)), 0);
 }
 
 void GameTest::timed_refresh_fires_once_per_period_and_retries_after_failure()
