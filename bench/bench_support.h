@@ -2,8 +2,12 @@
 // What every benchmark here shares: the fixtures and the "frame_ratio"
 // counter, the time per iteration over one 16.7 ms frame.
 
+#include "core/game.h"
 #include "core/json.h"
+#include "core/planet_state.h"
+#include "ui/ui.h"
 
+#include <QApplication>
 #include <QByteArray>
 #include <QFile>
 #include <benchmark/benchmark.h>
@@ -23,6 +27,34 @@ inline QByteArray fixture_bytes(const char* name = "planet_full.json")
 inline Json fixture(const char* name = "planet_full.json")
 {
     return json::parse_object(fixture_bytes(name));
+}
+
+// The full fixture applied to the store; without it the benchmark is skipped.
+inline bool apply_fixture(benchmark::State& state)
+{
+    Json s = fixture();
+    if (!PlanetState::is_planet_state(s)) {
+        state.SkipWithError("fixture planet_full.json missing or not a planet state");
+        return false;
+    }
+    Game::instance()._apply(std::move(s));
+    return true;
+}
+
+// The main of a benchmark of widgets: offscreen unless told otherwise, the
+// shipped fonts, then the benchmarks the command line selects.
+inline int run_widget_benchmarks(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Ui::load_fonts();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 // Wall time of the measured part of each iteration, so the ratio can be

@@ -59,20 +59,9 @@ struct Setup {
     Buildings screen;
 };
 
-bool take_state(benchmark::State& state)
-{
-    const Json s = fixture();
-    if (!PlanetState::is_planet_state(s)) {
-        state.SkipWithError("fixture planet_full.json missing or not a planet state");
-        return false;
-    }
-    Game::instance()._apply(s);
-    return true;
-}
-
 void BM_buildings_rebuild(benchmark::State& state)
 {
-    if (!take_state(state))
+    if (!apply_fixture(state))
         return;
     Setup setup(state.range(0) == 1);
     FrameShare share;
@@ -95,7 +84,7 @@ BENCHMARK(BM_buildings_rebuild)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 // and the repaint of the window).
 void BM_buildings_rebuild_and_show(benchmark::State& state)
 {
-    if (!take_state(state))
+    if (!apply_fixture(state))
         return;
     Setup setup(state.range(0) == 1);
     FrameShare share;
@@ -112,7 +101,7 @@ BENCHMARK(BM_buildings_rebuild_and_show)->Arg(0)->Arg(1)->Unit(benchmark::kMilli
 // One paint of the built screen into an image, for comparison.
 void BM_buildings_paint(benchmark::State& state)
 {
-    if (!take_state(state))
+    if (!apply_fixture(state))
         return;
     Setup setup(state.range(0) == 1);
     QCoreApplication::sendPostedEvents();

@@ -124,12 +124,8 @@ QWidget* open_sheet(int kind, Shell* shell)
 
 void BM_sheet_opening(benchmark::State& state)
 {
-    const Json s = fixture();
-    if (!PlanetState::is_planet_state(s)) {
-        state.SkipWithError("fixture planet_full.json missing or not a planet state");
+    if (!apply_fixture(state))
         return;
-    }
-    Game::instance()._apply(s);
     Window window;
     const int kind = int(state.range(0));
     if (window.shell->screen_name() != QLatin1String("buildings")) {
@@ -179,12 +175,8 @@ BENCHMARK(BM_sheet_opening)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kM
 // snapshot of everything below a sheet costs once.
 void BM_window_grab(benchmark::State& state)
 {
-    const Json s = fixture();
-    if (!PlanetState::is_planet_state(s)) {
-        state.SkipWithError("fixture planet_full.json missing or not a planet state");
+    if (!apply_fixture(state))
         return;
-    }
-    Game::instance()._apply(s);
     Window window;
     FrameShare share;
     for (auto _ : state) {
@@ -199,16 +191,4 @@ BENCHMARK(BM_window_grab)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Ui::load_fonts();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return BenchSupport::run_widget_benchmarks(argc, argv); }

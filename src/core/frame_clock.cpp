@@ -170,6 +170,11 @@ void FrameClock::_arm_wake()
         _wake.stop();
         return;
     }
+    // Called after every frame and every ticker start: a timer already set
+    // for that moment is left running rather than set again.
+    if (_wake.isActive() && earliest == _wake_for)
+        return;
+    _wake_for = earliest;
     const double wait = std::max(0.0, earliest - monotonic());
     // Rounded up: a wake a millisecond early would find nothing due and wake again.
     const int ms = int(std::min(std::ceil(wait * 1000.0), double(std::numeric_limits<int>::max() / 2)));

@@ -67,6 +67,7 @@ private:
     int _interval_ms = 16;
     QTimer _frames;
     QTimer _wake;
+    double _wake_for = 0.0; // the deadline _wake is set for
     QElapsedTimer _elapsed;
     double _manual = 0.0;
     double _last_frame = 0.0;

@@ -236,6 +236,12 @@ Item Item::from(const Json& j)
     return item;
 }
 
+bool Item::locked_record(const Json& entry)
+{
+    const Json& missing = json::arr(entry, "missing");
+    return std::any_of(missing.begin(), missing.end(), [](const Json& m) { return m.is_object(); });
+}
+
 double ShipyardJob::next_unit_at() const
 {
     if (!starts.valid())

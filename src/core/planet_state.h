@@ -138,6 +138,8 @@ struct Item {
 
     bool locked() const { return !missing.empty(); }
     static Item from(const Json& entry);
+    // Whether the record would read as locked, without reading the rest of it.
+    static bool locked_record(const Json& entry);
 };
 
 struct BuildJob {

@@ -67,7 +67,7 @@ Card item_card(const QString& icon_name, const QString& title, const QString& le
                const QString& description, const Json& item, const QString& action_text,
                std::function<void()> action, QWidget* extra)
 {
-    const bool locked = PlanetState::Item::from(item).locked();
+    const bool locked = PlanetState::Item::locked_record(item);
     // A card by its type id; an open and a locked card are different widgets.
     const QString key = QStringLiteral("card:%1:%2").arg(locked ? u'L' : u'O').arg(icon_name);
     ItemCard* card = Reuse::reuse<ItemCard>(key, [locked] { return new ItemCard(locked); });
@@ -104,8 +104,9 @@ void tick_progress(const Progress& row)
 {
     if (!row)
         return;
-    const Game::Progress p = Game::instance().progress_of(row->starts, row->finishes);
-    const bool waiting = Api::parse_time(row->starts) > Api::instance().server_now();
+    const double start = Api::parse_time(row->starts);
+    const Game::Progress p = Game::instance().progress_of(start, Api::parse_time(row->finishes));
+    const bool waiting = start > Api::instance().server_now();
     if (row->bar)
         row->bar->set_value(p.fraction);
     if (row->remain) {

@@ -81,7 +81,7 @@ PlanetView::PlanetView(QWidget* parent) : QWidget(parent), _look_again(SIGHT_CHE
     connect(&_step, &Ticker::tick, this, [this] {
         _on_frame(_step.period());
         // The first paint tells how long a step takes.
-        if (_step.active())
+        if (_step.active() && std::fabs(_step.period() - _step_period()) > 1e-6)
             _update_frames();
     });
     connect(&Overlay::instance(), &Overlay::sheets_changed, this, &PlanetView::_update_frames);
@@ -171,14 +171,19 @@ bool PlanetView::_in_sight() const
     return !under_sheet && !visibleRegion().isEmpty();
 }
 
+double PlanetView::_step_period() const
+{
+    // Until the first paint has made the surface, steps come quickly.
+    const double known = _shader.seconds_per_step();
+    return std::clamp(known > 0.0 ? known : 1.0 / 30.0, 1.0 / 60.0, 0.5);
+}
+
 void PlanetView::_update_frames()
 {
     const bool turning = _ready && isVisible() && _turning != 0.0;
     const bool wanted = turning && _in_sight();
     if (wanted) {
-        // Until the first paint has made the surface, steps come quickly.
-        const double known = _shader.seconds_per_step();
-        const double period = std::clamp(known > 0.0 ? known : 1.0 / 30.0, 1.0 / 60.0, 0.5);
+        const double period = _step_period();
         if (!_step.active() || std::fabs(_step.period() - period) > 1e-6) {
             _step.set_period(period);
             _step.start();

@@ -64,6 +64,7 @@ private:
     void _on_frame(double dt);
     bool _in_sight() const;
     void _update_frames();
+    double _step_period() const;
 
     PlanetShader _shader;
     bool _ready = false;

@@ -1,7 +1,8 @@
 #pragma once
 // Shared set-up for client tests: a private session file, the Api reset and
-// a local clock the test sets.
+// a local clock the test sets; and comparing pictures.
 
+#include <QImage>
 #include <QString>
 
 namespace TestEnv {
@@ -12,5 +13,9 @@ void reset_api(double now = 1'800'000'000.0);
 void set_now(double unix_seconds);
 double now();
 QString session_file();
+
+// The largest difference of one colour channel between two pictures (256
+// when their sizes differ).
+int largest_difference(const QImage& a, const QImage& b);
 
 } // namespace TestEnv

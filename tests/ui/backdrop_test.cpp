@@ -47,22 +47,6 @@ void frame(double step = 0.05)
     QCoreApplication::sendPostedEvents();
 }
 
-int largest_difference(const QImage& a, const QImage& b)
-{
-    const QImage x = a.convertToFormat(QImage::Format_ARGB32);
-    const QImage y = b.convertToFormat(QImage::Format_ARGB32);
-    if (x.size() != y.size())
-        return 256;
-    int most = 0;
-    for (int row = 0; row < x.height(); ++row)
-        for (int col = 0; col < x.width(); ++col) {
-            const QRgb p = x.pixel(col, row), q = y.pixel(col, row);
-            most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                             std::abs(qBlue(p) - qBlue(q))});
-        }
-    return most;
-}
-
 Snapshot* fade_cover(QWidget* root)
 {
     for (Snapshot* s : root->findChildren<Snapshot*>(QStringLiteral("fade_snapshot")))
@@ -173,7 +157,7 @@ private slots:
         QVERIFY(!FrameClock::instance().wants_frames(root.get()));
         QVERIFY(next->isVisible());
         QVERIFY(live.n > 0);  // live again
-        QVERIFY(largest_difference(root->grab().toImage(), last_picture) <= 3);
+        QVERIFY(TestEnv::largest_difference(root->grab().toImage(), last_picture) <= 3);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!old);
     }

@@ -4,6 +4,7 @@
 #include "core/frame_clock.h"
 #include "core/overlay.h"
 #include "ui/snapshot.h"
+#include "test_env.h"
 #include "ui/ui.h"
 
 #include <QAbstractButton>
@@ -57,23 +58,6 @@ protected:
         return false;
     }
 };
-
-// The largest difference of one colour channel between two pictures.
-int largest_difference(const QImage& a, const QImage& b)
-{
-    const QImage x = a.convertToFormat(QImage::Format_ARGB32);
-    const QImage y = b.convertToFormat(QImage::Format_ARGB32);
-    if (x.size() != y.size())
-        return 256;
-    int most = 0;
-    for (int row = 0; row < x.height(); ++row)
-        for (int col = 0; col < x.width(); ++col) {
-            const QRgb p = x.pixel(col, row), q = y.pixel(col, row);
-            most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                             std::abs(qBlue(p) - qBlue(q))});
-        }
-    return most;
-}
 
 QString toast_text(QWidget* toast)
 {
@@ -564,8 +548,8 @@ private slots:
         QVERIFY(!layer->findChild<Snapshot*>(QStringLiteral("sheet_snapshot")) ||
                 !layer->findChild<Snapshot*>(QStringLiteral("sheet_snapshot"))->isVisible());
         QVERIFY(text_paints.n > 0);
-        QVERIFY2(largest_difference(window->grab().toImage(), last_picture) <= 3,
-                 qPrintable(QString::number(largest_difference(window->grab().toImage(), last_picture))));
+        QVERIFY2(TestEnv::largest_difference(window->grab().toImage(), last_picture) <= 3,
+                 qPrintable(QString::number(TestEnv::largest_difference(window->grab().toImage(), last_picture))));
     }
 
     // At rest, what the panel hides is not painted again: neither when the
