@@ -47,7 +47,6 @@ Outcome seed(GameServer& server, const QString& email, const QString& password, 
              {"weaponsTech", 3}, {"shieldTech", 4}, {"armorTech", 3}, {"espionageTech", 4}, {"computerTech", 4},
              {"astrophysics", 5}})
         player.research[QString::fromLatin1(type)] = level;
-    player.points = 24800;
 
     Planet& home = *world.planet(demo.home_planet);
     home.temperature = 38;
@@ -80,6 +79,22 @@ Outcome seed(GameServer& server, const QString& email, const QString& password, 
     world.upgrade(home, QStringLiteral("siliconMine"));
     world.start_research(home, QStringLiteral("espionageTech"));
     world.upgrade(frost, QStringLiteral("heliumExtractor"));
+
+    // The first missions are collected; the next one is done and waits to be claimed.
+    for (const char* quest : {"firstOreMine", "firstSolarPlant", "firstSiliconMine"})
+        world.claim_quest(player, home, QString::fromLatin1(quest));
+
+    // The news of the demo's own empire, after its settling.
+    Universe& main = *world.universe(MAIN_UNIVERSE);
+    for (const Planet* colony : {&frost, &ember})
+        world.add_chronicle(main, QStringLiteral("colony"),
+                            QStringLiteral("%1 hat %2 [%3] besiedelt.").arg(player.name, colony->name, colony->coords()));
+    world.add_chronicle(main, QStringLiteral("station"),
+                        QStringLiteral("Über %1 [%2] kreist jetzt eine Orbitalstation von %3.")
+                            .arg(frost.name, frost.coords(), player.name));
+
+    // The ranking shows the seeded empire at once, not only after the first minute.
+    world.refresh_ranking();
 
     if (out)
         *out = demo;

@@ -1,7 +1,9 @@
 #pragma once
 // A demo account for trying the client: a developed home world with running
 // jobs, two more planets (one with an orbital station), an invitation to the
-// invite-only universe and a governor in a season that is over.
+// invite-only universe and a governor in a season that is over. Its first
+// three missions are collected and the fourth waits to be claimed; the home
+// world may choose a specialization; the news tell of its colonies and station.
 
 #include "world/outcome.h"
 

@@ -50,6 +50,10 @@ int main(int argc, char** argv)
             world.schedule_incoming(home, QStringLiteral("attack"), QStringLiteral("Piratenfürst Skarn"), 40, seconds);
         for (double seconds : options.spies)
             world.schedule_incoming(home, QStringLiteral("espionage"), QStringLiteral("Kael Varro"), 3, seconds);
+        if (options.armada > 0)
+            world.schedule_armada(World::MAIN_UNIVERSE, options.armada);
+        for (double seconds : options.decisions)
+            world.add_decision(*world.player(demo.player_id), seconds);
         // Test data, printed so that ./run can be tried at once.
         std::printf("Demo-Konto: %s / %s\n", qPrintable(options.demo_email), qPrintable(options.demo_password));
     }

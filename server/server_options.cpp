@@ -30,6 +30,11 @@ struct Parser {
              QStringLiteral("SECONDS")},
             {QStringLiteral("spy"), QStringLiteral("Espionage probes reach the demo's home planet after SECONDS; repeatable."),
              QStringLiteral("SECONDS")},
+            {QStringLiteral("armada"), QStringLiteral("A pirate armada reaches the demo's universe after SECONDS."),
+             QStringLiteral("SECONDS")},
+            {QStringLiteral("decision"),
+             QStringLiteral("An expedition of the demo governor waits for a decision due in SECONDS; repeatable."),
+             QStringLiteral("SECONDS")},
         });
         p.addHelpOption();
     }
@@ -95,16 +100,23 @@ ServerOptions parse_server_options(const QStringList& arguments)
         o.demo_password = p.value(QStringLiteral("demo-password"));
     o.demo_vacation = p.isSet(QStringLiteral("demo-vacation"));
     if (!read_seconds(p.values(QStringLiteral("attack")), o.attacks, o.error, "attack")
-        || !read_seconds(p.values(QStringLiteral("spy")), o.spies, o.error, "spy"))
+        || !read_seconds(p.values(QStringLiteral("spy")), o.spies, o.error, "spy")
+        || !read_seconds(p.values(QStringLiteral("decision")), o.decisions, o.error, "decision"))
         return o;
+    if (p.isSet(QStringLiteral("armada"))) {
+        std::vector<double> one;
+        if (!read_seconds({p.value(QStringLiteral("armada"))}, one, o.error, "armada"))
+            return o;
+        o.armada = one.front();
+    }
     if (p.isSet(QStringLiteral("season-ends"))) {
         std::vector<double> one;
         if (!read_seconds({p.value(QStringLiteral("season-ends"))}, one, o.error, "season-ends"))
             return o;
         o.season_ends = one.front();
     }
-    if (!o.demo && (!o.attacks.empty() || !o.spies.empty() || o.demo_vacation))
-        o.error = QStringLiteral("--attack, --spy and --demo-vacation need --demo");
+    if (!o.demo && (!o.attacks.empty() || !o.spies.empty() || o.demo_vacation || o.armada > 0 || !o.decisions.empty()))
+        o.error = QStringLiteral("--attack, --spy, --armada, --decision and --demo-vacation need --demo");
     return o;
 }
 

@@ -20,6 +20,8 @@ struct ServerOptions {
     std::vector<double> attacks; // seconds until a hostile fleet reaches the demo's home
     std::vector<double> spies;   // the same for espionage probes
     double season_ends = 0;      // above 0: the main universe's season ends after that many seconds
+    double armada = 0;           // above 0: a pirate armada reaches the demo's universe after that many seconds
+    std::vector<double> decisions; // seconds until each expedition decision of the demo governor is due
 
     bool help = false;
     QString error; // not empty when the command line could not be read

@@ -70,6 +70,49 @@ void ApiRoutes::_add_admin_routes()
         _world.schedule_incoming(*p, kind, QStringLiteral("Piratenfürst Skarn"), count, wait);
         return ok(Json{{"scheduled", true}});
     });
+
+    // Announces a pirate armada to a whole universe.
+    _add("POST", "admin/armada", true, [this](Call& c) {
+        if (!_accounts.is_admin(c.account))
+            return fail(403, QStringLiteral("Kein Zugriff auf den Admin-Bereich."));
+        Fields f(c.body);
+        const auto universe_id = f.whole("universeId", false);
+        const auto seconds = f.number("seconds", false);
+        const auto strength = f.number("strength", false);
+        if (f.error)
+            return fail(*f.error);
+        const int64_t id = universe_id.value_or(World::MAIN_UNIVERSE);
+        if (id <= 0 || id > std::numeric_limits<int>::max())
+            return fail(404, QStringLiteral("Dieses Universum gibt es nicht."));
+        const double wait = seconds.value_or(600.0);
+        if (wait < 1.0 || wait > 7 * 86400.0)
+            return fail(400, QStringLiteral("Die Flugzeit muss zwischen 1 Sekunde und 7 Tagen liegen."));
+        if (strength && (*strength < 1 || *strength > 1e12))
+            return fail(400, QStringLiteral("Die Stärke muss zwischen 1 und einer Billion liegen."));
+        if (Outcome no = _world.schedule_armada(int(id), wait, strength.value_or(0)))
+            return fail(*no);
+        return ok(Json{{"scheduled", true}});
+    });
+
+    // Stops an expedition of the planet's governor for a decision.
+    _add("POST", "admin/decision", true, [this](Call& c) {
+        if (!_accounts.is_admin(c.account))
+            return fail(403, QStringLiteral("Kein Zugriff auf den Admin-Bereich."));
+        Fields f(c.body);
+        const auto planet_id = f.whole("planetId");
+        const auto seconds = f.number("seconds", false);
+        if (f.error)
+            return fail(*f.error);
+        Planet* p = *planet_id > 0 && *planet_id <= std::numeric_limits<int>::max() ? _world.planet(int(*planet_id))
+                                                                                    : nullptr;
+        if (!p)
+            return fail(404, QString::fromUtf8(NO_PLANET));
+        const double wait = seconds.value_or(600.0);
+        if (wait < 1.0 || wait > 7 * 86400.0)
+            return fail(400, QStringLiteral("Die Frist muss zwischen 1 Sekunde und 7 Tagen liegen."));
+        const Decision& d = _world.add_decision(*_world.player(p->player_id), wait);
+        return ok(Json{{"decisionId", d.id}});
+    });
 }
 
 ApiReply ApiRoutes::redeem_admin_code(const QString& code)

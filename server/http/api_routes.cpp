@@ -11,6 +11,7 @@ ApiRoutes::ApiRoutes(World& world, Accounts& accounts) : _world(world), _account
     _add_universe_routes();
     _add_planet_routes();
     _add_player_routes();
+    _add_points_routes();
     _add_chronicle_routes();
     _add_admin_routes();
 }

@@ -4,7 +4,7 @@
 // hands it a request and sends back what it answers. The table and its
 // matching are in api_routes.cpp; each endpoint family adds its routes in its
 // own file (auth_routes.cpp, universe_routes.cpp, planet_routes.cpp,
-// player_routes.cpp, chronicle_routes.cpp, admin_routes.cpp).
+// player_routes.cpp, points_routes.cpp, chronicle_routes.cpp, admin_routes.cpp).
 
 #include "accounts.h"
 #include "world/world.h"
@@ -66,6 +66,7 @@ private:
     void _add_universe_routes();
     void _add_planet_routes();
     void _add_player_routes();    // vacation and tutorial
+    void _add_points_routes();
     void _add_chronicle_routes();
     void _add_admin_routes();
 

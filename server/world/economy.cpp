@@ -75,9 +75,7 @@ void World::_finish_build(Planet& p, Millis at)
     const BuildJob job = p.build_queue.front();
     p.build_queue.pop_front();
     p.levels[job.building] = job.level;
-    Player& owner = _players.at(p.player_id);
-    owner.points += job.paid.total() / 1000.0;
-    _push(owner.id, Json{{"type", "event_done"}, {"planetId", p.id}, {"building", job.building.toStdString()},
+    _push(p.player_id, Json{{"type", "event_done"}, {"planetId", p.id}, {"building", job.building.toStdString()},
                          {"level", job.level}});
 }
 
@@ -89,7 +87,6 @@ void World::_finish_research(Player& player, Millis at)
     const ResearchJob job = player.research_queue.front();
     player.research_queue.pop_front();
     player.research[job.research] = job.level;
-    player.points += job.paid.total() / 1000.0;
     _push(player.id, Json{{"type", "event_done"}, {"planetId", job.planet_id},
                           {"research", job.research.toStdString()}, {"level", job.level}});
 }
@@ -99,10 +96,8 @@ void World::_deliver_units(Planet& p, Millis until)
     ShipyardJob& job = p.shipyard_queue.front();
     const int64_t due = std::min(job.count, (until - job.starts) / job.unit_ms);
     if (due > job.delivered) {
-        const int64_t fresh = due - job.delivered;
-        p.units[job.unit] += fresh;
+        p.units[job.unit] += due - job.delivered;
         job.delivered = due;
-        _players.at(p.player_id).points += job.unit_cost.total() * double(fresh) / 1000.0;
     }
     if (job.delivered >= job.count) {
         const ShipyardJob done = job;
@@ -162,6 +157,7 @@ static double spec_effect(const Planet& p, const char* key)
 
 double World::research_time_bonus(const Planet& p) const { return spec_effect(p, "researchTime"); }
 double World::shipyard_time_bonus(const Planet& p) const { return spec_effect(p, "shipyardTime"); }
+double World::defense_bonus(const Planet& p) const { return spec_effect(p, "defense"); }
 
 int64_t World::can_build(const Planet& p, const UnitRule& rule) const
 {
@@ -306,7 +302,6 @@ Outcome World::order_units(Planet& p, const QString& type, int64_t count)
     job.starts = p.shipyard_queue.empty() ? _now : p.shipyard_queue.back().finishes();
     job.unit_ms = to_millis(Rules::unit_seconds(rule->cost, p.level(QStringLiteral("shipyard")),
                                                 universe_of(p).speed, shipyard_time_bonus(p)));
-    job.unit_cost = rule->cost;
     p.shipyard_queue.push_back(job);
     return std::nullopt;
 }
@@ -318,7 +313,8 @@ Outcome World::choose_specialization(Planet& p, const QString& type)
     if (Outcome no = _can_order(p))
         return no;
     if (p.level(QStringLiteral("commandCenter")) < Rules::SPECIALIZATION_COMMAND_CENTER)
-        return refuse(409, "Dafür braucht der Planet eine Kommandozentrale der Stufe 4.");
+        return Refusal{409, QStringLiteral("Dafür braucht der Planet eine Kommandozentrale der Stufe %1.")
+                                .arg(Rules::SPECIALIZATION_COMMAND_CENTER)};
     if (p.specialization == type)
         return refuse(409, "Diese Spezialisierung ist bereits eingerichtet.");
     if (p.specialization_ready && *p.specialization_ready > _now)
@@ -329,8 +325,9 @@ Outcome World::choose_specialization(Planet& p, const QString& type)
         if (!p.stock.covers(cost))
             return refuse(409, "Nicht genug Rohstoffe für den Wechsel.");
         p.stock -= cost;
-        p.specialization_changed = true;
     }
+    // Every choice, the free first one too, starts the waiting time: at most
+    // one a day of game time, so a fast universe allows them sooner.
     p.specialization = type;
     p.specialization_ready = _now + Millis(Rules::SPECIALIZATION_WAIT_HOURS * HOUR / universe_of(p).speed);
     return std::nullopt;

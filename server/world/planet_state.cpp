@@ -1,6 +1,7 @@
 #include "world/planet_state.h"
 
 #include "time_text.h"
+#include "world/points.h"
 #include "world/quests.h"
 
 #include <cmath>
@@ -30,7 +31,7 @@ Json player_record(const World& world, const Player& player)
     return Json{{"id", player.id},
                 {"name", s(player.name)},
                 {"rank", world.rank_of(player)},
-                {"points", std::round(player.points)},
+                {"points", std::round(Points::of(world, player).total())},
                 {"unread", 0},
                 {"maxPlanets", Rules::max_planets(player.level(QStringLiteral("astrophysics")))},
                 {"fleetsUsed", 0},
@@ -207,6 +208,15 @@ Json specialization_record(const World& world, const Planet& p)
                 {"readyAt", ready_later ? stamp(*p.specialization_ready) : Json(nullptr)}};
 }
 
+Json armada_record(const World& world, const Universe& u)
+{
+    if (!u.armada)
+        return nullptr;
+    return Json{{"arriveAt", stamp(u.armada->arrives)},
+                {"strength", std::round(u.armada->strength)},
+                {"defense", std::round(world.home_defense(u.id))}};
+}
+
 Json power_record(const Economy& e)
 {
     Json items = Json::array();
@@ -236,6 +246,21 @@ Json missing_json(const std::vector<Requirement>& missing)
         out.push_back(entry);
     }
     return out;
+}
+
+Json decision_record(const Decision& d)
+{
+    Json options = Json::array();
+    for (const DecisionOption& o : d.options)
+        options.push_back(Json{{"id", s(o.id)}, {"label", s(o.label)}, {"risky", o.risky}, {"hint", s(o.hint)}});
+    return Json{{"id", d.id},
+                {"title", s(d.title)},
+                {"text", s(d.text)},
+                {"deadline", stamp(d.deadline)},
+                {"status", d.open() ? "open" : "decided"},
+                {"options", options},
+                {"choice", d.choice ? Json(s(*d.choice)) : Json(nullptr)},
+                {"fleetId", d.fleet_id ? Json(*d.fleet_id) : Json(nullptr)}};
 }
 
 Json chronicle_entry(const ChronicleEntry& e)
@@ -323,8 +348,12 @@ Json build(World& world, Planet& p)
     }
     state["incoming"] = incoming;
     state["station"] = station_record(world, p);
-    state["armada"] = nullptr;
-    state["decisions"] = Json::array();
+    state["armada"] = armada_record(world, u);
+    Json decisions = Json::array();
+    for (const Decision& d : owner.decisions)
+        if (d.open())
+            decisions.push_back(decision_record(d));
+    state["decisions"] = decisions;
     state["tutorial"] = tutorial_record(world, owner);
     state["specialization"] = specialization_record(world, p);
     state["power"] = power_record(e);

@@ -15,6 +15,7 @@ namespace PlanetState {
 Json build(World& world, Planet& planet);
 
 Json missing_json(const std::vector<Requirement>& missing);
+Json decision_record(const Decision& d);
 Json chronicle_entry(const ChronicleEntry& e);
 
 } // namespace PlanetState

@@ -81,6 +81,9 @@ Outcome World::set_vacation(Player& player, bool enable)
 
 Outcome World::claim_quest(Player& player, Planet& p, const QString& quest_id)
 {
+    // The reward goes only into a planet of the governor who earned it.
+    if (p.player_id != player.id)
+        return refuse(404, "Diesen Planeten gibt es nicht.");
     const QuestRule* quest = Quests::find(quest_id);
     if (!quest)
         return refuse(404, "Diese Mission gibt es nicht.");
@@ -88,6 +91,8 @@ Outcome World::claim_quest(Player& player, Planet& p, const QString& quest_id)
         return refuse(409, "Diese Belohnung hast du schon abgeholt.");
     if (!Quests::done(*this, player, *quest))
         return refuse(409, "Diese Mission ist noch nicht erfüllt.");
+    if (Outcome no = _can_order(p))
+        return no;
     settle(p);
     p.stock += quest->reward;
     player.quests_claimed.insert(quest_id);

@@ -1,5 +1,6 @@
 #include "world/world.h"
 
+#include "world/points.h"
 #include "world/world_internal.h"
 
 #include <algorithm>
@@ -11,6 +12,7 @@ namespace standin {
 namespace {
 
 const Resources START_STOCK{800, 500, 100};
+constexpr Millis RANKING_MILLIS = 60 * 1000;
 
 } // namespace
 
@@ -18,6 +20,7 @@ World::World(const Config& config)
     : _config(config), _now(config.start), _rng(config.seed)
 {
     _seed();
+    refresh_ranking();
 }
 
 // ---------------------------------------------------------------- seeding
@@ -81,7 +84,9 @@ void World::_seed_universe(Universe& u, int governors, std::vector<SeasonPlace> 
         home.levels[QStringLiteral("commandCenter")] = roll(1, 5);
         home.levels[QStringLiteral("researchLab")] = roll(0, 4);
         home.levels[QStringLiteral("shipyard")] = roll(0, 4);
-        p.points = roll(200, 6000);
+        // Guards of their own, so an armada meets a real defence and the ranking has a spread.
+        home.units[QStringLiteral("rocketLauncher")] = roll(200, 6000) / 40;
+        home.units[QStringLiteral("lightFighter")] = 4 * home.level(QStringLiteral("shipyard"));
         seeded.push_back(&p);
     }
     // A little history so the news feed of a fresh universe is not empty.
@@ -148,7 +153,11 @@ Planet& World::add_planet(Player& owner, const QString& name)
 
 void World::add_chronicle(Universe& u, const QString& kind, const QString& text, std::optional<Millis> at)
 {
-    u.chronicle.push_back({_next_chronicle++, kind, text, at.value_or(_now)});
+    // Kept oldest first, so an entry dated back goes where its moment belongs.
+    const ChronicleEntry entry{_next_chronicle++, kind, text, at.value_or(_now)};
+    auto place = std::upper_bound(u.chronicle.begin(), u.chronicle.end(), entry.at,
+                                  [](Millis t, const ChronicleEntry& e) { return t < e.at; });
+    u.chronicle.insert(place, entry);
 }
 
 void World::invite(int account_id, int universe_id)
@@ -230,6 +239,14 @@ int World::rank_of(const Player& p) const
     return rank;
 }
 
+void World::refresh_ranking()
+{
+    for (auto& [id, p] : _players)
+        if (!_seasons_closed.count(p.universe_id))
+            p.points = Points::of(*this, p).total();
+    _ranked_at = _now;
+}
+
 Planet* World::planet(int id)
 {
     auto it = _planets.find(id);
@@ -262,9 +279,10 @@ void World::advance_to(Millis t)
     if (t <= _now)
         return;
     for (;;) {
-        enum class What { None, Build, Research, Units, Incoming } what = What::None;
+        enum class What { None, Build, Research, Units, Incoming, Armada, Decision } what = What::None;
         Millis best = std::numeric_limits<Millis>::max();
         int who = 0;
+        Decision* decision = nullptr;
         for (auto& [id, p] : _planets) {
             if (!p.build_queue.empty() && p.build_queue.front().finishes < best) {
                 best = p.build_queue.front().finishes;
@@ -277,10 +295,24 @@ void World::advance_to(Millis t)
                 who = id;
             }
         }
-        for (auto& [id, player] : _players)
+        for (auto& [id, player] : _players) {
             if (!player.research_queue.empty() && player.research_queue.front().finishes < best) {
                 best = player.research_queue.front().finishes;
                 what = What::Research;
+                who = id;
+            }
+            for (Decision& d : player.decisions)
+                if (d.open() && d.deadline < best) {
+                    best = d.deadline;
+                    what = What::Decision;
+                    who = id;
+                    decision = &d;
+                }
+        }
+        for (auto& [id, u] : _universes)
+            if (u.armada && u.armada->arrives < best) {
+                best = u.armada->arrives;
+                what = What::Armada;
                 who = id;
             }
         for (size_t i = 0; i < _incoming.size(); ++i)
@@ -297,10 +329,14 @@ void World::advance_to(Millis t)
         case What::Research: _finish_research(_players.at(who), best); break;
         case What::Units: _deliver_units(_planets.at(who), t); break;
         case What::Incoming: _land_incoming(size_t(who)); break;
+        case What::Armada: _armada_arrives(_universes.at(who)); break;
+        case What::Decision: _decision_expires(_players.at(who), *decision); break;
         case What::None: break;
         }
     }
     _now = t;
+    if (_now - _ranked_at >= RANKING_MILLIS)
+        refresh_ranking();
     for (auto& [id, u] : _universes)
         if (ended(u) && !_seasons_closed.count(id))
             _end_season(u);
@@ -315,6 +351,8 @@ void World::_push(int player_id, const Json& message)
 
 void World::_end_season(Universe& u)
 {
+    // The podium takes the final points, not those of the last minute's ranking.
+    refresh_ranking();
     _seasons_closed.insert(u.id);
     std::vector<const Player*> ranked;
     for (const auto& [id, p] : _players)

@@ -5,8 +5,10 @@
 // production) come from Rules; this class keeps the state and the order of
 // events. Its member functions are spread by domain: world.cpp (seeding,
 // lookups, the clock, pushes, the chronicle, seasons), economy.cpp (stock,
-// queues, requirements and economy orders), fleets.cpp (incoming fleets) and
-// players.cpp (joining, renaming, vacation, tutorial rewards).
+// queues, requirements and economy orders), fleets.cpp (incoming fleets),
+// armada.cpp (pirate armadas and the home worlds' defence), decisions.cpp
+// (expedition decisions) and players.cpp (joining, renaming, vacation,
+// tutorial rewards). points.* computes scores; the ranking is refreshed here.
 
 #include "world/outcome.h"
 #include "world/world_model.h"
@@ -59,7 +61,11 @@ public:
     const Player* player(int id) const;
     Player* player_of(int account_id, int universe_id);
     std::vector<const Player*> players_of_account(int account_id) const;
+    // The place in the ranking, by the points the ranking shows (Player::points).
     int rank_of(const Player& p) const;
+    // Sets the ranked points of every running universe's governors to their
+    // points now. The clock does it once a minute; seeding calls it at once.
+    void refresh_ranking();
     Planet* planet(int id);
     const Planet* planet(int id) const;
     // The planet when it belongs to this account; null otherwise.
@@ -95,6 +101,18 @@ public:
     int64_t can_build(const Planet& p, const UnitRule& rule) const;
     double research_time_bonus(const Planet& p) const;
     double shipyard_time_bonus(const Planet& p) const;
+    double defense_bonus(const Planet& p) const;
+
+    // Pirate armadas: one at a time per universe, fought by the home worlds
+    // together. Without a strength it is a tenth above their defence now.
+    Outcome schedule_armada(int universe_id, double seconds, double strength = 0);
+    // The combined defence of every governor's home world in the universe.
+    double home_defense(int universe_id) const;
+    double defense_of(const Planet& p) const;
+
+    // An expedition decision for the governor, due `seconds` from now. The
+    // reference holds only until the governor's next decision is added.
+    Decision& add_decision(Player& player, double seconds);
 
     // Seeding and demo helpers.
     Player& add_player(int account_id, int universe_id, const QString& name);
@@ -111,6 +129,8 @@ private:
     void _finish_research(Player& player, Millis at);
     void _deliver_units(Planet& p, Millis until);
     void _land_incoming(size_t index);
+    void _armada_arrives(Universe& u);
+    void _decision_expires(Player& player, Decision& decision);
     void _end_season(Universe& u);
     void _settle_to(Planet& p, Millis t);
     void _settle_player(Player& player, Millis t);
@@ -130,6 +150,8 @@ private:
     int _next_planet = 1;
     int _next_incoming = 1;
     int _next_chronicle = 1;
+    int _next_decision = 1;
+    Millis _ranked_at = 0;
 };
 
 } // namespace standin

@@ -41,7 +41,6 @@ struct ShipyardJob {
     int64_t delivered = 0;
     Millis starts = 0;
     Millis unit_ms = 1000;
-    Resources unit_cost;
     Millis finishes() const { return starts + unit_ms * count; }
     Millis next_delivery() const { return starts + unit_ms * (delivered + 1); }
 };
@@ -70,13 +69,32 @@ struct Planet {
     Millis settled = 0; // stock is valid at this moment
     std::deque<BuildJob> build_queue;
     std::deque<ShipyardJob> shipyard_queue;
-    std::optional<QString> specialization;
+    std::optional<QString> specialization; // the first choice is free, later ones cost
     std::optional<Millis> specialization_ready;
-    bool specialization_changed = false; // the first choice is free
     Millis jump_ready = 0;
 
     QString coords() const;
     int level(const QString& type) const;
+};
+
+struct DecisionOption {
+    QString id;
+    QString label;
+    bool risky = false;
+    QString hint;
+    Resources reward; // paid to the governor's home planet when this option is taken
+};
+
+// An expedition waiting for its owner to choose how to go on.
+struct Decision {
+    int id = 0;
+    QString title;
+    QString text;
+    Millis deadline = 0;
+    std::vector<DecisionOption> options; // the first applies when the deadline passes
+    std::optional<QString> choice;       // the option taken, once decided
+    std::optional<int> fleet_id;
+    bool open() const { return !choice; }
 };
 
 struct Player {
@@ -86,10 +104,11 @@ struct Player {
     QString name;
     Levels research;
     std::deque<ResearchJob> research_queue;
-    double points = 0;
+    double points = 0; // as the ranking shows them: refreshed once a minute, frozen when the season ends
     std::optional<Millis> vacation_since;
     std::vector<int> planets; // home planet first
     std::set<QString> quests_claimed;
+    std::vector<Decision> decisions; // open and decided, oldest first
     int level(const QString& type) const;
 };
 
@@ -106,6 +125,12 @@ struct ChronicleEntry {
     Millis at = 0;
 };
 
+// A pirate armada on its way to the home worlds of a universe.
+struct Armada {
+    Millis arrives = 0;
+    double strength = 0; // against the combined defence of the home worlds
+};
+
 struct Universe {
     int id = 0;
     QString name;
@@ -118,6 +143,7 @@ struct Universe {
     std::set<int> invited; // account ids
     std::vector<SeasonPlace> podium; // for a season that is over
     std::vector<ChronicleEntry> chronicle; // oldest first
+    std::optional<Armada> armada;
 };
 
 } // namespace standin

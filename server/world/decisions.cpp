@@ -1,0 +1,77 @@
+// Expedition decisions: an expedition stops and waits for its governor. When
+// nobody chooses before the deadline, the first option applies.
+
+#include "world/world.h"
+
+#include "world/world_internal.h"
+
+namespace standin {
+
+namespace {
+
+struct DecisionText {
+    const char* title;
+    const char* text;
+    std::vector<DecisionOption> options;
+};
+
+DecisionOption option(const char* id, const char* label, bool risky, const char* hint, Resources reward)
+{
+    return {QString::fromLatin1(id), QString::fromUtf8(label), risky, QString::fromUtf8(hint), reward};
+}
+
+const std::vector<DecisionText>& situations()
+{
+    static const std::vector<DecisionText> list = {
+        {"Notsignal im Nebel",
+         "Deine Expedition empfängt aus einem Nebel ein schwaches Notsignal. Die Sensoren zeigen ein treibendes "
+         "Wrack – und Schatten, die sich darum bewegen.",
+         {option("course", "Kurs halten", false, "Die Flotte fliegt weiter und sammelt unterwegs etwas Erz und Silizium ein.",
+                 {2500, 1000, 0}),
+          option("signal", "Dem Signal folgen", true, "Reiche Beute im Wrack – oder ein Hinterhalt.",
+                 {9000, 6000, 2000})}},
+        {"Uralte Ruinen",
+         "Auf einem Mond am Rand des Systems hat die Expedition uralte Ruinen entdeckt. Die Mannschaft drängt "
+         "darauf, sie zu erkunden.",
+         {option("orbit", "Aus dem Orbit vermessen", false, "Die Messdaten bringen etwas Silizium ein.",
+                 {0, 2500, 500}),
+          option("land", "Landetrupp absetzen", true, "Fremde Technik – oder ein Trupp, der nicht zurückkehrt.",
+                 {4000, 8000, 4000})}},
+    };
+    return list;
+}
+
+} // namespace
+
+Decision& World::add_decision(Player& player, double seconds)
+{
+    const int id = _next_decision++;
+    const DecisionText& what = situations()[size_t(id - 1) % situations().size()];
+    Decision d;
+    d.id = id;
+    d.title = QString::fromUtf8(what.title);
+    d.text = QString::fromUtf8(what.text);
+    d.deadline = _now + to_millis(std::max(1.0, seconds));
+    d.options = what.options;
+    player.decisions.push_back(d);
+    return player.decisions.back();
+}
+
+void World::_decision_expires(Player& player, Decision& decision)
+{
+    const DecisionOption& first = decision.options.front();
+    decision.choice = first.id;
+    if (!player.planets.empty()) {
+        Planet& home = _planets.at(player.planets.front());
+        settle(home);
+        home.stock += first.reward;
+    }
+    add_chronicle(_universes.at(player.universe_id), QStringLiteral("expedition"),
+                  QStringLiteral("Die Expedition von %1 wartete vergeblich auf Befehle – es galt „%2“.")
+                      .arg(player.name, first.label));
+    _push(player.id, Json{{"type", "message"},
+                          {"kind", "expedition"},
+                          {"title", QStringLiteral("Frist abgelaufen: „%1“").arg(first.label).toStdString()}});
+}
+
+} // namespace standin
