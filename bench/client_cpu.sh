@@ -2,7 +2,7 @@
 # The real client's CPU use while nothing happens, as a share of one core,
 # in a real window under Xvfb against the stand-in server:
 #   login       the login view with its turning planet (no stored session)
-#   overview    the shell's first screen
+#   overview    the overview, the shell's first screen (planet and orbit turning)
 #   buildings   the buildings screen with an empty queue
 #   jobs        the buildings screen with two jobs in the queue
 #
@@ -10,8 +10,10 @@
 #
 # Needs Xvfb and xdotool (Debian packages xvfb and xdotool) and a build in
 # build/ (or BUILD=dir). With SHOTS=dir it also writes what the screen showed
-# in each case (needs xwd and netpbm: x11-apps, netpbm). The figure is the client process's user+system time
-# over the wall time, read from /proc.
+# in each case (needs xwd and netpbm: x11-apps, netpbm). With PERF=dir it
+# records where the time goes during each measurement (perf record -g, Debian's
+# linux-perf) to dir/<case>.data. The figure is the client process's
+# user+system time over the wall time, read from /proc.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD="${BUILD:-build}"
@@ -87,7 +89,12 @@ measure() { # name
     local before after ticks hz
     hz=$(getconf CLK_TCK)
     before=$(cpu_ticks "$CLIENT")
-    sleep "$SECONDS_EACH"
+    if [ -n "${PERF:-}" ]; then
+        mkdir -p "$PERF"
+        perf record -q -g -p "$CLIENT" -o "$PERF/$1.data" -- sleep "$SECONDS_EACH" 2>/dev/null
+    else
+        sleep "$SECONDS_EACH"
+    fi
     after=$(cpu_ticks "$CLIENT")
     ticks=$((after - before))
     awk -v n="$1" -v t="$ticks" -v hz="$hz" -v s="$SECONDS_EACH" \

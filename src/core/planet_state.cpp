@@ -429,9 +429,13 @@ Tutorial tutorial(const Json& state)
 
 Specialization specialization(const Json& state)
 {
-    const Json& s = json::obj(state, "specialization");
+    return Specialization::from(json::obj(state, "specialization"));
+}
+
+Specialization Specialization::from(const Json& s)
+{
     Specialization out;
-    out.present = !s.empty();
+    out.present = s.is_object() && !s.empty();
     if (!out.present)
         return out;
     out.current = json::str(s, "current");

@@ -235,6 +235,10 @@ struct Specialization {
     std::vector<SpecializationOption> options;
     std::optional<ResourceSet> change_cost; // none while the first choice is free
     Stamp ready;
+
+    // Reads the record itself (the state's `specialization`); anything that
+    // is not an object reads as no record.
+    static Specialization from(const Json& record);
 };
 
 struct PowerItem {

@@ -63,6 +63,8 @@ void ScreenBase::_relayout()
 {
     // Every size was made for the old scale: nothing of the last build is kept.
     _pool.clear();
+    _kept_last.clear();
+    _kept_now.clear();
     rebuild();
 }
 
@@ -78,6 +80,8 @@ void ScreenBase::rebuild()
     progress_refs.clear();
     target = col;
     _pool.begin();
+    _kept_last = std::move(_kept_now);
+    _kept_now.clear();
     {
         const Reuse::Scope building(_pool);
         build();
@@ -206,6 +210,42 @@ QWidget* ScreenBase::list_panel(const QColor& fill, double gap)
     panel->layout()->setSpacing(spacing);
     add(panel);
     return panel;
+}
+
+QWidget* ScreenBase::kept(const QString& kind, const Json& data, const std::function<QWidget*()>& make)
+{
+    Reuse::Pool* pool = Reuse::current();
+    const QString key = pool ? pool->place(QStringLiteral("kept:") + kind) : QString();
+    if (pool) {
+        QWidget* last = pool->take(key);
+        const auto it = _kept_last.constFind(key);
+        if (last && it != _kept_last.constEnd() && it->data == data) {
+            pool->keep(last);
+            cost_refs.insert(cost_refs.end(), it->cards.begin(), it->cards.end());
+            progress_refs.insert(progress_refs.end(), it->progress.begin(), it->progress.end());
+            _kept_now.insert(key, *it);
+            return add(last);
+        }
+        // A widget taken and not kept goes with the end of the build.
+    }
+    const size_t cards_before = cost_refs.size();
+    const size_t progress_before = progress_refs.size();
+    QWidget* made = nullptr;
+    {
+        const Reuse::Suspend own_parts;
+        made = make();
+    }
+    if (!made)
+        return nullptr;
+    if (pool) {
+        Reuse::set_key(made, key);
+        pool->keep(made);
+        Kept record{data,
+                    {cost_refs.begin() + std::ptrdiff_t(cards_before), cost_refs.end()},
+                    {progress_refs.begin() + std::ptrdiff_t(progress_before), progress_refs.end()}};
+        _kept_now.insert(key, std::move(record));
+    }
+    return add(made);
 }
 
 void ScreenBase::_tick_fast()

@@ -22,10 +22,12 @@
 #include "ui/reuse.h"
 #include "widgets/cards.h"
 
+#include <QHash>
 #include <QMetaObject>
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -63,6 +65,13 @@ public:
     // A panel holding a vertical list (gap in units), appended with add;
     // point `target` at it to fill it.
     QWidget* list_panel(const QColor& fill, double gap = 12);
+    // The widget the last build made at the next place of `kind` from equal
+    // `data`, left as it is, or a new one from `make` when the data differ
+    // (null from `make` adds nothing). Either way appended with add. The
+    // progress rows and cards `make` entered in progress_refs and cost_refs
+    // come back with the kept widget. For composites that are cheap to
+    // describe by their values and not worth updating part by part.
+    QWidget* kept(const QString& kind, const Json& data, const std::function<QWidget*()>& make);
 
     QScrollArea* scroll = nullptr;
     QWidget* col = nullptr;
@@ -90,4 +99,11 @@ private:
     Ticker* _fast = nullptr;
     Ticker* _slow = nullptr;
     Reuse::Pool _pool;
+    struct Kept {
+        Json data;
+        std::vector<Cards::Card> cards;
+        std::vector<Cards::Progress> progress;
+    };
+    QHash<QString, Kept> _kept_last;
+    QHash<QString, Kept> _kept_now;
 };

@@ -177,7 +177,10 @@ Label::Lines Label::_lines(int width) const
     }
     Lines l;
     l.width = width;
-    l.layout = std::make_shared<QTextLayout>(s.text, s.font);
+    // A line break in the text starts a new line, as a plain QLabel does.
+    QString laid = s.text;
+    laid.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    l.layout = std::make_shared<QTextLayout>(laid, s.font);
     l.height = lay_out(*l.layout, width, s.align, s.anywhere);
     ++_layouts;
     kept.insert(kept.begin(), l);

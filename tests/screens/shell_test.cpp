@@ -7,8 +7,10 @@
 #include "core/overlay.h"
 #include "core/platform.h"
 #include "scripted_server.h"
+#include "screens/economy/overview.h"
 #include "screens/shell/nav_tab.h"
 #include "screens/shell/resource_chip.h"
+#include "screens/shell/screen_table.h"
 #include "screens/screen_base.h"
 #include "screens/shell/shell.h"
 #include "screens/shell/shell_menu.h"
@@ -410,17 +412,11 @@ private slots:
         QCOMPARE(shell->screen_name(), QStringLiteral("overview"));
     }
 
-    void without_an_overview_the_content_shows_the_planet()
+    void the_game_opens_on_the_overview()
     {
-        make_shell(state_with({{"resources", {{"ore", 1234}}}}), {});
-        QVERIFY(shell->screen());
-        QCOMPARE(shell->screen_name(), QString());
-        QVERIFY(pressed_tabs().isEmpty());
-        QStringList shown;
-        for (const QLabel* l : shell->screen()->findChildren<QLabel*>())
-            shown << l->text();
-        QVERIFY(shown.contains(QStringLiteral("Neuland")));
-        QVERIFY(shown.contains(QStringLiteral("1.234")));
+        make_shell(state_with({}), Screens::SCREENS());
+        QCOMPARE(shell->screen_name(), QStringLiteral("overview"));
+        QVERIFY(qobject_cast<Overview*>(shell->screen()));
         QVERIFY(!shell->go_back());
     }
 

@@ -205,6 +205,10 @@ private slots:
         std::unique_ptr<Ui::Label> two(Ui::label(QStringLiteral("Erz Silizium"), 26, Ui::TEXT,
                                                  Qt::AlignLeft, true));
         QCOMPARE(two->heightForWidth(4000), one_line);
+        // A line break in the text starts a new line, however wide the label.
+        std::unique_ptr<Ui::Label> broken(Ui::label(QStringLiteral("Erz\nSilizium"), 26, Ui::TEXT,
+                                                    Qt::AlignLeft, true));
+        QVERIFY(broken->heightForWidth(4000) >= 2 * one_line);
     }
 
     // Server and player texts of any length: a label shows a bounded part of

@@ -1,6 +1,7 @@
 #include "screens/shell/screen_table.h"
 
 #include "screens/economy/buildings.h"
+#include "screens/economy/overview.h"
 #include "screens/screen_base.h"
 
 namespace Screens {
@@ -9,9 +10,9 @@ const ScreenTable& SCREENS()
 {
     // In the shell's order: overview, buildings, research, shipyard, fleet,
     // galaxy, messages, ranking, alliance, missions, settings, events,
-    // chronicle, market, bounties, honors, techtree — each as it lands, e.g.
-    //     {QStringLiteral("overview"), make<Overview>},
+    // chronicle, market, bounties, honors, techtree — each as it lands.
     static const ScreenTable table = {
+        {QStringLiteral("overview"), make<Overview>},
         {QStringLiteral("buildings"), make<Buildings>},
     };
     return table;

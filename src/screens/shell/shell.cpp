@@ -9,7 +9,6 @@
 #include "screens/shell/bar_panel.h"
 #include "screens/shell/layout_button.h"
 #include "screens/shell/nav_tab.h"
-#include "screens/shell/placeholder_screen.h"
 #include "screens/shell/planet_chooser.h"
 #include "screens/shell/rename_sheet.h"
 #include "screens/shell/resource_chip.h"
@@ -97,9 +96,6 @@ Shell::Shell(ScreenTable screens, QWidget* parent) : TopView(parent), _screens(s
     // The screen comes before the header: showing it closes every sheet,
     // and the header may open the season-end sheet.
     show_screen(OVERVIEW);
-    // Until the overview exists the content area still shows where the player is.
-    if (!_screen)
-        _show(new PlaceholderScreen, QString());
     _on_changed();
 }
 
@@ -263,8 +259,6 @@ void Shell::relayout()
     _build_frame();
     if (!name.isEmpty())
         show_screen(name, args);
-    if (!_screen)
-        _show(new PlaceholderScreen, QString());
     _on_changed();
 }
 
