@@ -24,6 +24,17 @@ constexpr int MAIN_UNIVERSE = World::MAIN_UNIVERSE;
 constexpr int INVITE_UNIVERSE = World::INVITE_UNIVERSE;
 constexpr int ENDED_UNIVERSE = World::ENDED_UNIVERSE;
 
+// A home world of one of the governors the world plays itself, in the main universe.
+const Planet* first_seeded_planet(World& world)
+{
+    for (int id = 1; const Planet* p = world.planet(id); ++id) {
+        const Player* owner = world.player(p->player_id);
+        if (owner && owner->account_id == 0 && owner->universe_id == MAIN_UNIVERSE)
+            return p;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 Outcome seed(GameServer& server, const QString& email, const QString& password, DemoAccount* out)
@@ -79,6 +90,35 @@ Outcome seed(GameServer& server, const QString& email, const QString& password, 
     world.upgrade(home, QStringLiteral("siliconMine"));
     world.start_research(home, QStringLiteral("espionageTech"));
     world.upgrade(frost, QStringLiteral("heliumExtractor"));
+
+    // Ships under way: a delivery to the station world, and a raid on a
+    // neighbour that is on its way back with its loot.
+    FleetOrder delivery;
+    delivery.mission = QStringLiteral("transport");
+    delivery.sector = frost.sector;
+    delivery.system = frost.system;
+    delivery.position = frost.position;
+    delivery.ships = {{QStringLiteral("smallCargo"), 5}};
+    delivery.cargo = {8000, 5000, 0};
+    world.launch_fleet(home, delivery);
+    if (const Planet* neighbour = first_seeded_planet(world)) {
+        FleetOrder raid;
+        raid.mission = QStringLiteral("attack");
+        raid.sector = neighbour->sector;
+        raid.system = neighbour->system;
+        raid.position = neighbour->position;
+        raid.ships = {{QStringLiteral("lightFighter"), 10}, {QStringLiteral("smallCargo"), 2}};
+        int id = 0;
+        if (!world.launch_fleet(home, raid, &id)) {
+            Fleet& back = *world.fleet(id);
+            const Millis flight = back.flight();
+            back.departs -= flight + flight / 3;
+            back.arrives = back.departs + flight;
+            back.returns = back.arrives + flight;
+            back.status = FleetStatus::Returning;
+            back.cargo = {4200, 2600, 900};
+        }
+    }
 
     // The first missions are collected; the next one is done and waits to be claimed.
     for (const char* quest : {"firstOreMine", "firstSolarPlant", "firstSiliconMine"})

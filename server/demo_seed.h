@@ -3,7 +3,8 @@
 // jobs, two more planets (one with an orbital station), an invitation to the
 // invite-only universe and a governor in a season that is over. Its first
 // three missions are collected and the fourth waits to be claimed; the home
-// world may choose a specialization; the news tell of its colonies and station.
+// world may choose a specialization; the news tell of its colonies and station;
+// a delivery to the station world and a raid on its way back are under way.
 
 #include "world/outcome.h"
 

@@ -13,6 +13,7 @@ ApiRoutes::ApiRoutes(World& world, Accounts& accounts) : _world(world), _account
     _add_player_routes();
     _add_points_routes();
     _add_chronicle_routes();
+    _add_fleet_routes();
     _add_admin_routes();
 }
 

@@ -4,7 +4,8 @@
 // hands it a request and sends back what it answers. The table and its
 // matching are in api_routes.cpp; each endpoint family adds its routes in its
 // own file (auth_routes.cpp, universe_routes.cpp, planet_routes.cpp,
-// player_routes.cpp, points_routes.cpp, chronicle_routes.cpp, admin_routes.cpp).
+// player_routes.cpp, points_routes.cpp, chronicle_routes.cpp, fleet_routes.cpp,
+// admin_routes.cpp).
 
 #include "accounts.h"
 #include "world/world.h"
@@ -68,6 +69,7 @@ private:
     void _add_player_routes();    // vacation and tutorial
     void _add_points_routes();
     void _add_chronicle_routes();
+    void _add_fleet_routes();
     void _add_admin_routes();
 
     // The answer to an order on a planet: the new planet state or the refusal.

@@ -1,8 +1,10 @@
 // Expedition decisions: an expedition stops and waits for its governor. When
-// nobody chooses before the deadline, the first option applies.
+// nobody chooses before the deadline, the first option applies; a fleet that
+// waited for it loads the reward and flies home.
 
 #include "world/world.h"
 
+#include "world/fleet_rules.h"
 #include "world/world_internal.h"
 
 namespace standin {
@@ -61,7 +63,14 @@ void World::_decision_expires(Player& player, Decision& decision)
 {
     const DecisionOption& first = decision.options.front();
     decision.choice = first.id;
-    if (!player.planets.empty()) {
+    Fleet* waiting = decision.fleet_id ? fleet(*decision.fleet_id) : nullptr;
+    if (waiting && waiting->status == FleetStatus::Holding) {
+        // The fleet loads what fits and flies home with it.
+        const double room = FleetRules::cargo_capacity(waiting->ships) - waiting->cargo.total();
+        waiting->cargo += first.reward.fitted(room);
+        _fly_home(*waiting);
+        _push(player.id, Json{{"type", "fleet"}, {"planetId", waiting->origin_planet}});
+    } else if (!player.planets.empty()) {
         Planet& home = _planets.at(player.planets.front());
         settle(home);
         home.stock += first.reward;

@@ -34,7 +34,7 @@ Json player_record(const World& world, const Player& player)
                 {"points", std::round(Points::of(world, player).total())},
                 {"unread", 0},
                 {"maxPlanets", Rules::max_planets(player.level(QStringLiteral("astrophysics")))},
-                {"fleetsUsed", 0},
+                {"fleetsUsed", world.fleets_used(player)},
                 {"maxFleets", Rules::max_fleets(player.level(QStringLiteral("computerTech")))},
                 {"alliance", nullptr},
                 {"vacationSince", vacation}};
@@ -155,13 +155,29 @@ void add_queues(const World& world, const Planet& p, const Player& owner, Json& 
 
 Json ships_of(const Planet& p)
 {
-    Json ships = Json::object();
-    for (const UnitRule& rule : Rules::units()) {
-        auto it = p.units.find(rule.type);
-        if (!rule.defense && it != p.units.end() && it->second > 0)
-            ships[s(rule.type)] = it->second;
-    }
-    return ships;
+    Ships ships;
+    for (const auto& [type, count] : p.units)
+        if (const UnitRule* rule = Rules::unit(type); rule && !rule->defense)
+            ships[type] = count;
+    return units_json(ships);
+}
+
+Json fleet_record(const World& world, const Fleet& f)
+{
+    const char* status = f.status == FleetStatus::Outbound    ? "outbound"
+                         : f.status == FleetStatus::Returning ? "returning"
+                                                              : "holding";
+    const Planet* origin = world.planet(f.origin_planet);
+    return Json{{"id", f.id},
+                {"status", status},
+                {"mission", s(f.mission)},
+                {"origin", origin ? Json{{"coords", s(origin->coords())}} : Json(nullptr)},
+                {"target", s(f.target.text())},
+                {"departAt", stamp(f.departs)},
+                {"arriveAt", stamp(f.arrives)},
+                {"returnAt", f.returns ? stamp(*f.returns) : Json(nullptr)},
+                {"ships", units_json(f.ships)},
+                {"cargo", f.cargo.rounded().to_json()}};
 }
 
 Json station_record(const World& world, const Planet& p)
@@ -331,21 +347,27 @@ Json build(World& world, Planet& p)
     add_queues(world, p, owner, state);
     state["shipsHere"] = ships_of(p);
     state["fleetOverview"] = fleet_overview;
-    state["fleets"] = Json::array();
-
+    Json fleets = Json::array();
     Json incoming = Json::array();
-    for (const Incoming& fleet : world.incoming()) {
+    for (const auto& [id, fleet] : world.fleets()) {
+        if (fleet.player_id == owner.id) {
+            fleets.push_back(fleet_record(world, fleet));
+            continue;
+        }
+        // Another's fleet on its way to one of ours, while it is still headed there.
         const Planet* target = world.planet(fleet.target_planet);
-        if (!target || target->player_id != owner.id)
+        if (fleet.status != FleetStatus::Outbound || !target || target->player_id != owner.id
+            || target->at() != fleet.target)
             continue;
         incoming.push_back(Json{{"id", fleet.id},
                                 {"mission", s(fleet.mission)},
                                 {"owner", s(fleet.owner)},
-                                {"origin", s(fleet.origin)},
+                                {"origin", s(fleet.origin_coords)},
                                 {"target", s(QStringLiteral("%1 [%2]").arg(target->name, target->coords()))},
-                                {"shipCount", fleet.ship_count},
+                                {"shipCount", fleet.ship_count()},
                                 {"arriveAt", stamp(fleet.arrives)}});
     }
+    state["fleets"] = fleets;
     state["incoming"] = incoming;
     state["station"] = station_record(world, p);
     state["armada"] = armada_record(world, u);

@@ -62,7 +62,11 @@ PointsRecord of(const World& world, const Player& player)
         r.research_items.push_back({rule.type, level, points});
         r.research += points;
     }
-    // The world keeps no fleets of its governors under way, so every unit stands on a planet.
+    // Ships under way count as much as those at home.
+    for (const auto& [id, fleet] : world.fleets())
+        if (fleet.player_id == player.id)
+            for (const auto& [type, count] : fleet.ships)
+                units[type] += count;
     for (const UnitRule& rule : Rules::units()) {
         auto it = units.find(rule.type);
         if (it == units.end() || it->second <= 0)

@@ -23,6 +23,8 @@ struct Resources {
     double total() const { return ore + silicon + helium; }
     // Whole units, as costs are shown and paid.
     Resources rounded() const;
+    // As much of this as `room` holds, shared out evenly, in whole units.
+    Resources fitted(double room) const;
     Json to_json() const;
     // Only the resources that are not zero (effect records list changes only).
     Json to_json_nonzero() const;

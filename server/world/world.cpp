@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace standin {
 
@@ -112,40 +113,33 @@ Player& World::add_player(int account_id, int universe_id, const QString& name)
     return p;
 }
 
-bool World::_free_slot(const Universe& u, int sector, int system, int position) const
-{
-    for (const auto& [id, planet] : _planets) {
-        const Player& owner = _players.at(planet.player_id);
-        if (owner.universe_id == u.id && planet.sector == sector && planet.system == system
-            && planet.position == position)
-            return false;
-    }
-    return true;
-}
-
 Planet& World::add_planet(Player& owner, const QString& name)
 {
     const Universe& u = _universes.at(owner.universe_id);
     auto roll = [this](int lo, int hi) { return lo + int(_rng() % uint32_t(hi - lo + 1)); };
-    int sector = 1, system = 1, position = 1;
+    Coords at;
     for (int attempt = 0; attempt < 10000; ++attempt) {
-        sector = roll(1, u.sectors);
-        system = roll(1, u.systems);
-        position = roll(3, 13);
-        if (_free_slot(u, sector, system, position))
+        at = {roll(1, u.sectors), roll(1, u.systems), roll(3, 13)};
+        if (!planet_at(u.id, at))
             break;
     }
+    Planet& p = _place_planet(owner, name, at);
+    p.stock = START_STOCK;
+    return p;
+}
+
+Planet& World::_place_planet(Player& owner, const QString& name, const Coords& at)
+{
     const int id = _next_planet++;
     Planet& p = _planets[id];
     p.id = id;
     p.player_id = owner.id;
     p.name = name;
-    p.sector = sector;
-    p.system = system;
-    p.position = position;
+    p.sector = at.sector;
+    p.system = at.system;
+    p.position = at.position;
     // Inner orbits are hot, outer ones cold.
-    p.temperature = 150 - 13 * position + roll(-10, 10);
-    p.stock = START_STOCK;
+    p.temperature = 150 - 13 * at.position + int(_rng() % 21) - 10;
     p.settled = _now;
     owner.planets.push_back(id);
     return p;
@@ -272,6 +266,19 @@ const Universe& World::universe_of(const Planet& p) const
     return _universes.at(_players.at(p.player_id).universe_id);
 }
 
+Planet* World::planet_at(int universe_id, const Coords& at)
+{
+    return const_cast<Planet*>(std::as_const(*this).planet_at(universe_id, at));
+}
+
+const Planet* World::planet_at(int universe_id, const Coords& at) const
+{
+    for (const auto& [id, planet] : _planets)
+        if (planet.at() == at && _players.at(planet.player_id).universe_id == universe_id)
+            return &planet;
+    return nullptr;
+}
+
 // ---------------------------------------------------------------- time
 
 void World::advance_to(Millis t)
@@ -279,7 +286,7 @@ void World::advance_to(Millis t)
     if (t <= _now)
         return;
     for (;;) {
-        enum class What { None, Build, Research, Units, Incoming, Armada, Decision } what = What::None;
+        enum class What { None, Build, Research, Units, Fleet, Armada, Decision } what = What::None;
         Millis best = std::numeric_limits<Millis>::max();
         int who = 0;
         Decision* decision = nullptr;
@@ -315,12 +322,16 @@ void World::advance_to(Millis t)
                 what = What::Armada;
                 who = id;
             }
-        for (size_t i = 0; i < _incoming.size(); ++i)
-            if (_incoming[i].arrives < best) {
-                best = _incoming[i].arrives;
-                what = What::Incoming;
-                who = int(i);
+        for (const auto& [id, f] : _fleets) {
+            const std::optional<Millis> next = f.status == FleetStatus::Outbound    ? f.arrives
+                                               : f.status == FleetStatus::Returning ? f.returns
+                                                                                    : std::nullopt;
+            if (next && *next < best) {
+                best = *next;
+                what = What::Fleet;
+                who = id;
             }
+        }
         if (what == What::None || best > t)
             break;
         _now = std::max(_now, best);
@@ -328,7 +339,14 @@ void World::advance_to(Millis t)
         case What::Build: _finish_build(_planets.at(who), best); break;
         case What::Research: _finish_research(_players.at(who), best); break;
         case What::Units: _deliver_units(_planets.at(who), t); break;
-        case What::Incoming: _land_incoming(size_t(who)); break;
+        case What::Fleet: {
+            Fleet& f = _fleets.at(who);
+            if (f.status == FleetStatus::Outbound)
+                _fleet_arrives(f);
+            else
+                _fleet_returns(f);
+            break;
+        }
         case What::Armada: _armada_arrives(_universes.at(who)); break;
         case What::Decision: _decision_expires(_players.at(who), *decision); break;
         case What::None: break;

@@ -5,10 +5,13 @@
 // production) come from Rules; this class keeps the state and the order of
 // events. Its member functions are spread by domain: world.cpp (seeding,
 // lookups, the clock, pushes, the chronicle, seasons), economy.cpp (stock,
-// queues, requirements and economy orders), fleets.cpp (incoming fleets),
-// armada.cpp (pirate armadas and the home worlds' defence), decisions.cpp
-// (expedition decisions) and players.cpp (joining, renaming, vacation,
-// tutorial rewards). points.* computes scores; the ranking is refreshed here.
+// queues, requirements and economy orders), fleets.cpp (fleet orders, flights
+// and returns), missions.cpp (what a fleet does at its target, and the
+// reports it writes), armada.cpp (pirate armadas and the home worlds'
+// defence), decisions.cpp (expedition decisions) and players.cpp (joining,
+// renaming, vacation, tutorial rewards). points.* computes scores; the
+// ranking is refreshed here. The rules of flying and fighting are in
+// fleet_rules.* and combat.*.
 
 #include "world/outcome.h"
 #include "world/world_model.h"
@@ -71,7 +74,9 @@ public:
     // The planet when it belongs to this account; null otherwise.
     Planet* owned_planet(int account_id, int planet_id);
     const Universe& universe_of(const Planet& p) const;
-    const std::vector<Incoming>& incoming() const { return _incoming; }
+    // The planet at a place of a universe; null for a free position.
+    Planet* planet_at(int universe_id, const Coords& at);
+    const Planet* planet_at(int universe_id, const Coords& at) const;
 
     // The economy and stock of a planet now.
     EconomyInputs inputs_of(const Planet& p) const;
@@ -110,6 +115,17 @@ public:
     double home_defense(int universe_id) const;
     double defense_of(const Planet& p) const;
 
+    // Fleets. An order is checked the same way for the preview and the
+    // launch; the plan tells what the flight takes.
+    Outcome plan_fleet(const Planet& origin, const FleetOrder& order, FleetPlan* plan = nullptr) const;
+    Outcome launch_fleet(Planet& origin, const FleetOrder& order, int* fleet_id = nullptr);
+    // Turns an outbound fleet back: it flies home as long as it has flown.
+    Outcome recall_fleet(Fleet& fleet);
+    Fleet* fleet(int id);
+    // Every fleet under way, the governors' and the world's own, by id.
+    const std::map<int, Fleet>& fleets() const { return _fleets; }
+    int fleets_used(const Player& player) const;
+
     // An expedition decision for the governor, due `seconds` from now. The
     // reference holds only until the governor's next decision is added.
     Decision& add_decision(Player& player, double seconds);
@@ -117,6 +133,8 @@ public:
     // Seeding and demo helpers.
     Player& add_player(int account_id, int universe_id, const QString& name);
     Planet& add_planet(Player& owner, const QString& name);
+    // A hostile fleet of the world itself: pirates that attack or spy with
+    // ships of their own and do not fly home.
     void schedule_incoming(Planet& target, const QString& mission, const QString& owner, int64_t ships,
                            double seconds);
     void add_chronicle(Universe& u, const QString& kind, const QString& text, std::optional<Millis> at = {});
@@ -128,14 +146,26 @@ private:
     void _finish_build(Planet& p, Millis at);
     void _finish_research(Player& player, Millis at);
     void _deliver_units(Planet& p, Millis until);
-    void _land_incoming(size_t index);
+    // What happens at the target; the fleet flies home, ends there or waits.
+    enum class Next { Home, Gone, Hold };
+    void _fleet_arrives(Fleet& fleet);
+    void _fleet_returns(Fleet& fleet);
+    void _fly_home(Fleet& fleet);
+    Next _attack(Fleet& fleet, Planet* there);
+    Next _spy(Fleet& fleet, Planet* there);
+    Next _transport(Fleet& fleet, Planet* there);
+    Next _deploy(Fleet& fleet, Planet* there);
+    Next _colonize(Fleet& fleet, Planet* there);
+    Next _recycle(Fleet& fleet);
+    Next _expedition(Fleet& fleet);
+    void _report(int player_id, const QString& kind, const QString& title, const QString& body, Json data);
+    Planet& _place_planet(Player& owner, const QString& name, const Coords& at);
     void _armada_arrives(Universe& u);
     void _decision_expires(Player& player, Decision& decision);
     void _end_season(Universe& u);
     void _settle_to(Planet& p, Millis t);
     void _settle_player(Player& player, Millis t);
     void _push(int player_id, const Json& message);
-    bool _free_slot(const Universe& u, int sector, int system, int position) const;
 
     Config _config;
     Millis _now = 0;
@@ -144,11 +174,12 @@ private:
     std::map<int, Universe> _universes;
     std::map<int, Player> _players;
     std::map<int, Planet> _planets;
-    std::vector<Incoming> _incoming;
+    std::map<int, Fleet> _fleets;
     std::set<int> _seasons_closed;
     int _next_player = 1;
     int _next_planet = 1;
-    int _next_incoming = 1;
+    int _next_fleet = 1;
+    int _next_report = 1;
     int _next_chronicle = 1;
     int _next_decision = 1;
     Millis _ranked_at = 0;

@@ -2,9 +2,30 @@
 
 namespace standin {
 
-QString Planet::coords() const
+Json units_json(const Ships& units)
+{
+    Json out = Json::object();
+    for (const UnitRule& rule : Rules::units()) {
+        auto it = units.find(rule.type);
+        if (it != units.end() && it->second > 0)
+            out[rule.type.toStdString()] = it->second;
+    }
+    return out;
+}
+
+QString Coords::text() const
 {
     return QStringLiteral("%1:%2:%3").arg(sector).arg(system).arg(position);
+}
+
+QString Planet::coords() const { return at().text(); }
+
+int64_t Fleet::ship_count() const
+{
+    int64_t n = 0;
+    for (const auto& [type, count] : ships)
+        n += count;
+    return n;
 }
 
 int Planet::level(const QString& type) const

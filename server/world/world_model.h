@@ -5,8 +5,11 @@
 #include "world/resources.h"
 #include "world/rules.h"
 
+#include "core/json.h"
+
 #include <QString>
 
+#include <compare>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -45,14 +48,67 @@ struct ShipyardJob {
     Millis next_delivery() const { return starts + unit_ms * (delivered + 1); }
 };
 
-struct Incoming {
-    int id = 0;
-    QString mission; // "attack" or "espionage"
-    QString owner;
-    QString origin;
-    int target_planet = 0;
-    int64_t ship_count = 0;
+// A place in the galaxy of one universe; position 16 is the expanses.
+struct Coords {
+    int sector = 1, system = 1, position = 1;
+    auto operator<=>(const Coords&) const = default;
+    QString text() const;
+};
+
+using Ships = std::map<QString, int64_t>;
+// Units as the client reads them: in the order of the catalogue, none of count 0.
+Json units_json(const Ships& units);
+
+// What a governor asks for when sending ships; read from the request as it
+// came, so every range is checked by the world.
+struct FleetOrder {
+    QString mission;
+    int64_t sector = 0, system = 0, position = 0;
+    Ships ships; // as asked: counts may be negative or too many
+    Resources cargo;
+};
+
+// What a flight would take, as the preview shows it.
+struct FleetPlan {
+    double flight_seconds = 0; // one way
+    double speed = 0;
+    double fuel = 0;           // helium for the whole trip, paid at the start
     Millis arrives = 0;
+    std::optional<Millis> returns; // none for a fleet that stays at its target
+};
+
+enum class FleetStatus { Outbound, Returning, Holding };
+
+// Ships under way: a governor's fleet, or a hostile one the world sends
+// itself (player_id 0, no home to go back to).
+struct Fleet {
+    int id = 0;
+    int player_id = 0;
+    QString owner;         // the sender's name, as its target sees it
+    QString mission;
+    FleetStatus status = FleetStatus::Outbound;
+    int origin_planet = 0; // 0 for a fleet of the world itself
+    QString origin_coords;
+    int universe_id = 0;
+    Coords target;
+    int target_planet = 0; // the planet there at the start; 0 for none
+    Millis departs = 0, arrives = 0;
+    std::optional<Millis> returns;
+    Ships ships;
+    Resources cargo;
+
+    int64_t ship_count() const;
+    Millis flight() const { return arrives - departs; }
+};
+
+// A report kept for a governor, for the messages that read them.
+struct Report {
+    int id = 0;
+    QString kind; // "combat", "espionage", "fleet", "expedition"
+    QString title;
+    QString body;
+    Millis at = 0;
+    Json data;
 };
 
 struct Planet {
@@ -74,6 +130,7 @@ struct Planet {
     Millis jump_ready = 0;
 
     QString coords() const;
+    Coords at() const { return {sector, system, position}; }
     int level(const QString& type) const;
 };
 
@@ -109,6 +166,7 @@ struct Player {
     std::vector<int> planets; // home planet first
     std::set<QString> quests_claimed;
     std::vector<Decision> decisions; // open and decided, oldest first
+    std::vector<Report> reports;     // oldest first
     int level(const QString& type) const;
 };
 
@@ -144,6 +202,7 @@ struct Universe {
     std::vector<SeasonPlace> podium; // for a season that is over
     std::vector<ChronicleEntry> chronicle; // oldest first
     std::optional<Armada> armada;
+    std::map<Coords, Resources> debris; // wreckage left by battles, ore and silicon
 };
 
 } // namespace standin
