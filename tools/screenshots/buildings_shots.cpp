@@ -4,8 +4,7 @@
 // the full fixture state with the parts each page is about changed. Portrait
 // pages also come as one tall "_all" picture of the whole column.
 
-#include "layout_scope.h"
-#include "shots.h"
+#include "screen_stage.h"
 
 #include "core/api.h"
 #include "core/game.h"
@@ -74,48 +73,9 @@ void queue_job(Json& s, const char* building, int64_t level, double seconds)
     record["nextLevel"] = std::max(json::integer(record, "nextLevel"), level + 1);
 }
 
-// The shell's content area for a window of `size` pixels: the column the
-// root would give, at its scale, with the shell's side and top margins.
-struct BuildingsStage {
-    LayoutScope layout;
-    std::unique_ptr<QWidget> host;
-    Buildings* screen = nullptr;
-
-    explicit BuildingsStage(QSize size)
-        : layout(size)
-    {
-        const LayoutSteps& steps = layout.steps();
-        host = std::make_unique<QWidget>();
-        auto* row = new QHBoxLayout(host.get());
-        const int pad = Ui::px(steps.pad + 14);
-        row->setContentsMargins(pad, Ui::px(8), pad, 0);
-        screen = new Buildings;
-        row->addWidget(screen);
-    }
-    ~BuildingsStage()
-    {
-        host.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-};
-
 void shoot(const ShotContext& ctx, const char* name, const Json& state)
 {
-    // Times in the state are read against the fixture's own "now".
-    const double now = Api::parse_time(json::str(state, "serverTime"));
-    Api::instance().set_local_clock([now] { return now; });
-    Game::instance()._apply(state);
-    for (const QSize size : {ctx.portrait, ctx.landscape}) {
-        const bool landscape = size.width() > size.height();
-        BuildingsStage stage(size);
-        save_shot(ctx, stage.host.get(), QString::fromLatin1(name) + (landscape ? "_landscape" : ""), size);
-        if (!landscape) {
-            // The whole column in one picture.
-            const int tall = stage.screen->scroll->widget()->sizeHint().height() + Ui::px(8);
-            save_shot(ctx, stage.host.get(), QString::fromLatin1(name) + "_all", QSize(size.width(), tall));
-        }
-    }
-    Game::instance().reset();
+    shoot_screen<Buildings>(ctx, QString::fromLatin1(name), state);
 }
 
 } // namespace

@@ -2,6 +2,9 @@
 
 #include "screens/economy/buildings.h"
 #include "screens/economy/overview.h"
+#include "screens/economy/research.h"
+#include "screens/economy/shipyard.h"
+#include "screens/fleet/fleet.h"
 #include "screens/screen_base.h"
 
 namespace Screens {
@@ -14,6 +17,9 @@ const ScreenTable& SCREENS()
     static const ScreenTable table = {
         {QStringLiteral("overview"), make<Overview>},
         {QStringLiteral("buildings"), make<Buildings>},
+        {QStringLiteral("research"), make<Research>},
+        {QStringLiteral("shipyard"), make<Shipyard>},
+        {QStringLiteral("fleet"), make<Fleet>},
     };
     return table;
 }
