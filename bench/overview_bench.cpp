@@ -1,6 +1,5 @@
 // What the overview costs while it shows, in portrait (540×960, the desktop
-// window) inside the game shell over the starfield, in a real (offscreen)
-// window with its backing store:
+// window) inside the game shell over the starfield:
 //
 //   BM_overview_frame   one animated frame: the 360-unit planet turning, the
 //                       body moving along both orbit rings, until painted
@@ -11,112 +10,24 @@
 // frame; "paints" the paint events per iteration; "worst_ratio" the slowest
 // single frame.
 
-#include "core/api.h"
-#include "core/frame_clock.h"
-#include "core/game.h"
-#include "core/layout_steps.h"
 #include "screens/economy/overview.h"
-#include "screens/shell/screen_table.h"
-#include "screens/shell/shell.h"
-#include "ui/ui.h"
-#include "widgets/starfield.h"
-#include "bench_support.h"
-
-#include <QApplication>
-
-#include <benchmark/benchmark.h>
-
-#include <algorithm>
-#include <ctime>
+#include "shell_scene.h"
 
 namespace {
 
 using namespace BenchSupport;
 
-// The window as the client has it: the starfield behind, the shell over it.
-struct Scene {
-    Scene()
-    {
-        Json s = fixture();
-        const double at = Api::parse_time(json::str(s, "serverTime"));
-        Api::instance().set_local_clock([at] { return at + 5.0; });
-        state = s;
-        Game::instance()._apply(s);
-        const QSize size(540, 960);
-        LayoutSteps::apply_to_ui(size.width(), size.height());
-        Ui::make_theme();
-        window.resize(size);
-        stars = new Starfield(&window);
-        stars->setGeometry(0, 0, size.width(), size.height());
-        shell = new Shell(ScreenTable{{QStringLiteral("overview"), Screens::make<Overview>}}, &window);
-        shell->setGeometry(0, 0, size.width(), size.height());
-        window.show();
-        qApp->installEventFilter(&counter);
-        // The entry animation and the planet's first bake run to their end.
-        for (int i = 0; i < 90; ++i) {
-            FrameClock::instance().advance(1.0 / 60.0);
-            settle();
-        }
-    }
-    ~Scene() { qApp->removeEventFilter(&counter); }
-
-    Json state;
-    QWidget window;
-    Starfield* stars = nullptr;
-    Shell* shell = nullptr;
-    PaintCounter counter;
-};
-
-// One frame (callgrind --toggle-collect='*overview_frame*').
-[[gnu::noinline]] void overview_frame()
-{
-    FrameClock::instance().advance(1.0 / 60.0);
-    settle();
-}
-
 void BM_overview_frame(benchmark::State& state)
 {
-    Scene scene;
-    if (!scene.shell->screen()) {
-        state.SkipWithError("no overview shown");
-        return;
-    }
-    double cpu = 0.0, worst = 0.0;
-    int paints = 0;
-    int64_t n = 0;
-    for (auto _ : state) {
-        const int before = scene.counter.paints;
-        const double t0 = thread_cpu();
-        overview_frame();
-        const double spent = thread_cpu() - t0;
-        cpu += spent;
-        worst = std::max(worst, spent);
-        paints += scene.counter.paints - before;
-        ++n;
-    }
-    state.counters["frame_ratio"] = cpu / double(n) / FRAME_SECONDS;
-    state.counters["worst_ratio"] = worst / FRAME_SECONDS;
-    state.counters["paints"] = double(paints) / double(n);
+    ShellScene scene(QStringLiteral("overview"), Screens::make<Overview>);
+    measure_frames(state, scene);
 }
 BENCHMARK(BM_overview_frame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_overview_state(benchmark::State& state)
 {
-    Scene scene;
-    double cpu = 0.0;
-    int paints = 0;
-    int64_t n = 0;
-    for (auto _ : state) {
-        const int before = scene.counter.paints;
-        const double t0 = thread_cpu();
-        Game::instance()._apply(scene.state);
-        settle();
-        cpu += thread_cpu() - t0;
-        paints += scene.counter.paints - before;
-        ++n;
-    }
-    state.counters["frame_ratio"] = cpu / double(n) / FRAME_SECONDS;
-    state.counters["paints"] = double(paints) / double(n);
+    ShellScene scene(QStringLiteral("overview"), Screens::make<Overview>);
+    measure_refresh(state, scene);
 }
 BENCHMARK(BM_overview_state)->Unit(benchmark::kMillisecond);
 
