@@ -35,6 +35,85 @@ const Planet* first_seeded_planet(World& world)
     return nullptr;
 }
 
+// Moves the planet to a free position in the system beside `near`, so that
+// its phalanx sees the neighbour's system.
+void place_beside(World& world, Planet& p, const Planet& near)
+{
+    const Universe& u = world.universe_of(near);
+    const int system = near.system < u.systems ? near.system + 1 : near.system - 1;
+    for (int position = 3; position <= 13; ++position) {
+        const Coords at{near.sector, system, position};
+        if (world.planet_at(u.id, at))
+            continue;
+        p.sector = at.sector;
+        p.system = at.system;
+        p.position = at.position;
+        return;
+    }
+}
+
+// A little of everything the mailbox holds, dated back over the last day.
+// The delivery, the probes and the pirates' attack take place for real, as
+// if their fleets had just arrived, so the reports match the planets.
+void seed_mailbox(World& world, Player& player, Planet& home, const Planet& ember, const Planet* neighbour)
+{
+    constexpr Millis HOUR = 3600 * 1000;
+    auto dated = [&](Millis hours_ago, bool read) {
+        if (player.reports.empty())
+            return;
+        Report& latest = player.reports.back();
+        latest.at = world.now() - hours_ago * HOUR;
+        latest.read = read;
+    };
+    // There and, already, back: no demo fleet of these stays under way.
+    auto fly = [&](const FleetOrder& order) {
+        int id = 0;
+        if (world.launch_fleet(home, order, &id))
+            return false;
+        world.arrive_now(id);
+        world.arrive_now(id);
+        return true;
+    };
+    auto order = [](const char* mission, const Planet& to, Ships ships, Resources cargo = {}) {
+        FleetOrder o;
+        o.mission = QString::fromLatin1(mission);
+        o.sector = to.sector;
+        o.system = to.system;
+        o.position = to.position;
+        o.ships = std::move(ships);
+        o.cargo = cargo;
+        return o;
+    };
+
+    world.notify(player.id, QStringLiteral("system"), QStringLiteral("Willkommen in Andromeda"),
+                 QStringLiteral("Die Saison läuft 60 Tage. Baue dein Reich aus – und behalte die Piraten im Blick."),
+                 Json::object());
+    dated(20, true);
+
+    if (fly(order("transport", ember, {{QStringLiteral("smallCargo"), 3}}, {6000, 3000, 1000})))
+        dated(9, true);
+
+    if (neighbour && fly(order("espionage", *neighbour, {{QStringLiteral("probe"), 4}})))
+        dated(6, false);
+
+    world.notify(player.id, QStringLiteral("expedition"), QStringLiteral("Expedition: Rohstoffe gefunden"),
+                 QStringLiteral("In den unbekannten Weiten hat die Expedition Rohstoffe eingesammelt."),
+                 Json{{"collected", Resources{3600, 1800, 600}.to_json()}});
+    dated(4, true);
+
+    world.arrive_now(world.schedule_incoming(home, QStringLiteral("attack"), QStringLiteral("Piratenfürst Skarn"), 40, 1));
+    dated(2, false);
+
+    if (neighbour) {
+        Player& them = *world.player(neighbour->player_id);
+        if (!world.send_mail(them, player.name, QStringLiteral("Deine Jäger über meinem System"),
+                             QStringLiteral("Gouverneur, deine Jäger über %1 waren nicht zu übersehen. Lass uns reden, "
+                                            "bevor das eskaliert.\n\n%2")
+                                 .arg(neighbour->name, them.name)))
+            dated(1, false);
+    }
+}
+
 } // namespace
 
 Outcome seed(GameServer& server, const QString& email, const QString& password, DemoAccount* out)
@@ -63,20 +142,24 @@ Outcome seed(GameServer& server, const QString& email, const QString& password, 
     home.temperature = 38;
     set_levels(home, {{"oreMine", 12}, {"siliconMine", 10}, {"heliumExtractor", 7}, {"solarPlant", 14},
                       {"fusionReactor", 2}, {"oreStorage", 4}, {"siliconStorage", 3}, {"heliumStorage", 2},
-                      {"commandCenter", 5}, {"researchLab", 6}, {"shipyard", 6}, {"bunker", 1}});
+                      {"commandCenter", 5}, {"researchLab", 6}, {"shipyard", 6}, {"bunker", 1}, {"jumpGate", 1}});
+    home.station = true;
     set_units(home, {{"smallCargo", 12}, {"largeCargo", 4}, {"lightFighter", 30}, {"heavyFighter", 8},
                      {"cruiser", 3}, {"colonyShip", 1}, {"recycler", 2}, {"probe", 10},
                      {"rocketLauncher", 40}, {"laserTurret", 20}, {"smallShield", 1}});
     home.stock = {62000, 44000, 15000};
 
+    const Planet* neighbour = first_seeded_planet(world);
     Planet& frost = world.add_planet(player, QStringLiteral("Eisfeste"));
+    if (neighbour)
+        place_beside(world, frost, *neighbour);
     frost.temperature = -85;
     frost.station = true;
     set_levels(frost, {{"oreMine", 8}, {"siliconMine", 7}, {"heliumExtractor", 9}, {"solarPlant", 10},
                        {"commandCenter", 3}, {"researchLab", 2}, {"shipyard", 4}, {"oreStorage", 2},
                        {"sensorPhalanx", 2}, {"jumpGate", 1}});
     set_units(frost, {{"smallCargo", 4}, {"lightFighter", 12}, {"probe", 3}, {"rocketLauncher", 15}});
-    frost.stock = {9000, 7000, 6000};
+    frost.stock = {9000, 7000, 26000}; // helium for a few phalanx scans
     demo.station_planet = frost.id;
 
     Planet& ember = world.add_planet(player, QStringLiteral("Glutkern"));
@@ -101,7 +184,7 @@ Outcome seed(GameServer& server, const QString& email, const QString& password, 
     delivery.ships = {{QStringLiteral("smallCargo"), 5}};
     delivery.cargo = {8000, 5000, 0};
     world.launch_fleet(home, delivery);
-    if (const Planet* neighbour = first_seeded_planet(world)) {
+    if (neighbour) {
         FleetOrder raid;
         raid.mission = QStringLiteral("attack");
         raid.sector = neighbour->sector;
@@ -117,12 +200,16 @@ Outcome seed(GameServer& server, const QString& email, const QString& password, 
             back.returns = back.arrives + flight;
             back.status = FleetStatus::Returning;
             back.cargo = {4200, 2600, 900};
+            // The battle left wreckage behind, in reach of the station's phalanx.
+            world.universe(MAIN_UNIVERSE)->debris[neighbour->at()] += Resources{6400, 3900, 0};
         }
     }
 
     // The first missions are collected; the next one is done and waits to be claimed.
     for (const char* quest : {"firstOreMine", "firstSolarPlant", "firstSiliconMine"})
         world.claim_quest(player, home, QString::fromLatin1(quest));
+
+    seed_mailbox(world, player, home, ember, neighbour);
 
     // The news of the demo's own empire, after its settling.
     Universe& main = *world.universe(MAIN_UNIVERSE);

@@ -1,10 +1,15 @@
 #pragma once
 // A demo account for trying the client: a developed home world with running
-// jobs, two more planets (one with an orbital station), an invitation to the
-// invite-only universe and a governor in a season that is over. Its first
-// three missions are collected and the fourth waits to be claimed; the home
-// world may choose a specialization; the news tell of its colonies and station;
-// a delivery to the station world and a raid on its way back are under way.
+// jobs and a jump gate, two more planets (one with a station carrying a
+// phalanx and a jump gate, beside a neighbour's system where the demo's raid
+// left a debris field), an invitation to the invite-only universe and a
+// governor in a season that is over. Its first three missions are collected
+// and the fourth waits to be claimed; the home world may choose a
+// specialization; the news tell of its colonies and station; a delivery to
+// the station world and a raid on its way back are under way. Its mailbox
+// holds a notice, a delivery, an espionage report, an expedition find, a
+// pirate attack and a neighbour's mail; the report, the attack and the mail
+// are unread.
 
 #include "world/outcome.h"
 

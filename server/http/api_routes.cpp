@@ -14,6 +14,9 @@ ApiRoutes::ApiRoutes(World& world, Accounts& accounts) : _world(world), _account
     _add_points_routes();
     _add_chronicle_routes();
     _add_fleet_routes();
+    _add_galaxy_routes();
+    _add_station_routes();
+    _add_message_routes();
     _add_admin_routes();
 }
 

@@ -43,16 +43,8 @@ std::optional<Refusal> read_order(const Json& body, ReadOrder& out)
     out.order.system = *system;
     out.order.position = *position;
 
-    const Json* ships = object("ships");
-    if (!ships)
-        return Refusal{400, QStringLiteral("Das Feld „ships“ muss ein Objekt sein.")};
-    for (auto it = ships->begin(); it != ships->end(); ++it) {
-        Fields one(*ships);
-        const auto count = one.whole(it.key().c_str());
-        if (one.error)
-            return one.error;
-        out.order.ships[QString::fromStdString(it.key())] = *count;
-    }
+    if (auto bad = read_ships(body, out.order.ships))
+        return bad;
 
     if (body.contains("cargo") && !body["cargo"].is_null()) {
         const Json* cargo = object("cargo");

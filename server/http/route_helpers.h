@@ -99,6 +99,23 @@ private:
     const Json& _body;
 };
 
+// The "ships" object of an order, {type: whole count}, as it came: which
+// types and counts are allowed is the world's to check.
+inline std::optional<Refusal> read_ships(const Json& body, Ships& out)
+{
+    auto it = body.find("ships");
+    if (it == body.end() || !it->is_object())
+        return Refusal{400, QStringLiteral("Das Feld „ships“ muss ein Objekt sein.")};
+    for (auto one = it->begin(); one != it->end(); ++one) {
+        Fields f(*it);
+        const auto count = f.whole(one.key().c_str());
+        if (f.error)
+            return f.error;
+        out[QString::fromStdString(one.key())] = *count;
+    }
+    return std::nullopt;
+}
+
 constexpr const char* NO_PLANET = "Diesen Planeten gibt es nicht.";
 
 } // namespace standin

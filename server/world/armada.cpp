@@ -57,10 +57,14 @@ Outcome World::schedule_armada(int universe_id, double seconds, double strength)
     armada.arrives = _now + to_millis(std::max(1.0, seconds));
     armada.strength = strength > 0 ? strength : std::round(home_defense(universe_id) * DEFAULT_STRENGTH_FACTOR);
     u->armada = armada;
-    const Json warning{{"type", "message"}, {"kind", "armada"}, {"title", "Eine Piraten-Armada ist im Anmarsch!"}};
+    const QString warning =
+        QStringLiteral("Die Armada (Stärke %1) greift die Heimatwelten von %2 gemeinsam an. Eure vereinte Abwehr "
+                       "beträgt jetzt %3.")
+            .arg(whole(armada.strength), u->name, whole(home_defense(universe_id)));
     for (const auto& [id, player] : _players)
         if (player.universe_id == universe_id)
-            _push(id, warning);
+            notify(id, QStringLiteral("system"), QStringLiteral("Eine Piraten-Armada ist im Anmarsch!"), warning,
+                   Json::object());
     return std::nullopt;
 }
 
@@ -75,14 +79,13 @@ void World::_armada_arrives(Universe& u)
                                 "(Abwehr %2 gegen Stärke %3).")
                : QStringLiteral("Die Piraten-Armada hat die vereinte Abwehr der Heimatwelten von %1 durchbrochen "
                                 "(Abwehr %2 gegen Stärke %3).");
-    add_chronicle(u, QStringLiteral("armada"), text.arg(u.name, whole(defense), whole(armada.strength)));
-    const Json news{{"type", "message"},
-                    {"kind", "armada"},
-                    {"title", beaten ? "Die Piraten-Armada wurde zurückgeschlagen!"
-                                     : "Die Piraten-Armada hat die Abwehr durchbrochen!"}};
+    const QString told = text.arg(u.name, whole(defense), whole(armada.strength));
+    add_chronicle(u, QStringLiteral("armada"), told);
+    const QString title = beaten ? QStringLiteral("Die Piraten-Armada wurde zurückgeschlagen!")
+                                 : QStringLiteral("Die Piraten-Armada hat die Abwehr durchbrochen!");
     for (const auto& [id, player] : _players)
         if (player.universe_id == u.id)
-            _push(id, news);
+            notify(id, QStringLiteral("system"), title, told, Json::object());
 }
 
 } // namespace standin

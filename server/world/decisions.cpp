@@ -64,23 +64,29 @@ void World::_decision_expires(Player& player, Decision& decision)
     const DecisionOption& first = decision.options.front();
     decision.choice = first.id;
     Fleet* waiting = decision.fleet_id ? fleet(*decision.fleet_id) : nullptr;
+    Resources gained; // what reached the governor
+    QString where;
     if (waiting && waiting->status == FleetStatus::Holding) {
         // The fleet loads what fits and flies home with it.
         const double room = FleetRules::cargo_capacity(waiting->ships) - waiting->cargo.total();
-        waiting->cargo += first.reward.fitted(room);
+        gained = first.reward.fitted(room);
+        waiting->cargo += gained;
         _fly_home(*waiting);
         _push(player.id, Json{{"type", "fleet"}, {"planetId", waiting->origin_planet}});
+        where = QStringLiteral("Die Flotte hat geladen, was Platz hatte, und fliegt nach Hause.");
     } else if (!player.planets.empty()) {
         Planet& home = _planets.at(player.planets.front());
         settle(home);
         home.stock += first.reward;
+        gained = first.reward;
+        where = QStringLiteral("Der Fund ging an %1.").arg(home.name);
     }
     add_chronicle(_universes.at(player.universe_id), QStringLiteral("expedition"),
                   QStringLiteral("Die Expedition von %1 wartete vergeblich auf Befehle – es galt „%2“.")
                       .arg(player.name, first.label));
-    _push(player.id, Json{{"type", "message"},
-                          {"kind", "expedition"},
-                          {"title", QStringLiteral("Frist abgelaufen: „%1“").arg(first.label).toStdString()}});
+    notify(player.id, QStringLiteral("expedition"), QStringLiteral("Frist abgelaufen: „%1“").arg(first.label),
+           QStringLiteral("„%1“ blieb ohne Befehl, es galt „%2“. %3").arg(decision.title, first.label, where).trimmed(),
+           Json{{"reward", gained.to_json()}});
 }
 
 } // namespace standin

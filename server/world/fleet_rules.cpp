@@ -1,5 +1,7 @@
 #include "world/fleet_rules.h"
 
+#include "world/world_internal.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -50,6 +52,32 @@ bool known_mission(const QString& mission)
 bool returns_home(const QString& mission)
 {
     return mission != QLatin1String("deploy") && mission != QLatin1String("colonize");
+}
+
+Outcome ships_from(const Planet& origin, const Ships& asked, Ships* chosen)
+{
+    Ships ships;
+    for (const auto& [type, count] : asked) {
+        const UnitRule* rule = Rules::unit(type);
+        if (!rule)
+            return refuse(400, "Diesen Schiffstyp gibt es nicht.");
+        if (rule->defense)
+            return refuse(400, "Verteidigungsanlagen können nicht fliegen.");
+        if (count < 0)
+            return refuse(400, "Die Zahl der Schiffe darf nicht negativ sein.");
+        if (count > 0)
+            ships[type] = count;
+    }
+    if (ships.empty())
+        return refuse(400, "Wähle mindestens ein Schiff.");
+    for (const auto& [type, count] : ships) {
+        auto have = origin.units.find(type);
+        if (have == origin.units.end() || have->second < count)
+            return refuse(409, "So viele Schiffe liegen nicht auf diesem Planeten.");
+    }
+    if (chosen)
+        *chosen = std::move(ships);
+    return std::nullopt;
 }
 
 double distance(const Coords& from, const Coords& to)

@@ -3,6 +3,7 @@
 // see and what an expedition finds. Pure functions of their inputs; the world
 // (fleets.cpp, missions.cpp) keeps the fleets.
 
+#include "world/outcome.h"
 #include "world/rules.h"
 #include "world/world_model.h"
 
@@ -20,6 +21,10 @@ const std::vector<QString>& missions();
 bool known_mission(const QString& mission);
 // Deploy and colonize leave the ships at their target.
 bool returns_home(const QString& mission);
+
+// The ships an order asks of a planet, as they came: ship types only, none
+// negative, at least one, no more than stand there. `chosen` gets those above 0.
+Outcome ships_from(const Planet& origin, const Ships& asked, Ships* chosen);
 
 double distance(const Coords& from, const Coords& to);
 // One ship's speed with its drive research.

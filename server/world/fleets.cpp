@@ -60,24 +60,8 @@ Outcome World::plan_fleet(const Planet& origin, const FleetOrder& order, FleetPl
     const Universe& u = universe_of(origin);
 
     Ships ships;
-    for (const auto& [type, count] : order.ships) {
-        const UnitRule* rule = Rules::unit(type);
-        if (!rule)
-            return refuse(400, "Diesen Schiffstyp gibt es nicht.");
-        if (rule->defense)
-            return refuse(400, "Verteidigungsanlagen können nicht fliegen.");
-        if (count < 0)
-            return refuse(400, "Die Zahl der Schiffe darf nicht negativ sein.");
-        if (count > 0)
-            ships[type] = count;
-    }
-    if (ships.empty())
-        return refuse(400, "Wähle mindestens ein Schiff.");
-    for (const auto& [type, count] : ships) {
-        auto have = origin.units.find(type);
-        if (have == origin.units.end() || have->second < count)
-            return refuse(409, "So viele Schiffe liegen nicht auf diesem Planeten.");
-    }
+    if (Outcome no = FleetRules::ships_from(origin, order.ships, &ships))
+        return no;
 
     if (order.sector < 1 || order.sector > u.sectors || order.system < 1 || order.system > u.systems
         || order.position < 1 || order.position > FleetRules::EXPANSES)
@@ -173,7 +157,7 @@ Outcome World::launch_fleet(Planet& origin, const FleetOrder& order, int* fleet_
     f.owner = owner.name;
     f.mission = order.mission;
     f.origin_planet = origin.id;
-    f.origin_coords = origin.coords();
+    f.origin = origin.at();
     f.universe_id = owner.universe_id;
     f.target = {int(order.sector), int(order.system), int(order.position)};
     const Planet* there = planet_at(f.universe_id, f.target);
@@ -218,15 +202,15 @@ Outcome World::recall_fleet(Fleet& fleet)
     return std::nullopt;
 }
 
-void World::schedule_incoming(Planet& target, const QString& mission, const QString& owner, int64_t ships,
-                              double seconds)
+int World::schedule_incoming(Planet& target, const QString& mission, const QString& owner, int64_t ships,
+                             double seconds)
 {
     const Universe& u = universe_of(target);
     Fleet f;
     f.id = _next_fleet++;
     f.owner = owner;
     f.mission = mission;
-    f.origin_coords = Coords{1 + target.sector % u.sectors, 1 + (target.system * 7) % u.systems, 8}.text();
+    f.origin = {1 + target.sector % u.sectors, 1 + (target.system * 7) % u.systems, 8};
     f.universe_id = u.id;
     f.target = target.at();
     f.target_planet = target.id;
@@ -235,6 +219,25 @@ void World::schedule_incoming(Planet& target, const QString& mission, const QStr
     f.ships = pirate_ships(mission, ships);
     _fleets[f.id] = f;
     _push(target.player_id, Json{{"type", "incoming"}, {"mission", mission.toStdString()}, {"planetId", target.id}});
+    return f.id;
+}
+
+void World::arrive_now(int fleet_id)
+{
+    Fleet* f = fleet(fleet_id);
+    if (!f)
+        return;
+    if (f->status == FleetStatus::Outbound) {
+        const Millis flight = f->flight();
+        f->departs = _now - flight;
+        f->arrives = _now;
+        if (f->returns)
+            f->returns = _now + flight;
+        _fleet_arrives(*f);
+    } else if (f->status == FleetStatus::Returning) {
+        f->returns = _now;
+        _fleet_returns(*f);
+    }
 }
 
 void World::_fly_home(Fleet& fleet)

@@ -17,9 +17,6 @@ namespace standin {
 
 namespace {
 
-// Enough for a long season of messages; the oldest go first.
-constexpr size_t MAX_REPORTS = 500;
-
 std::string s(const QString& text) { return text.toStdString(); }
 
 QString whole(double v) { return QLocale(QLocale::German).toString(qlonglong(std::llround(v))); }
@@ -51,17 +48,6 @@ Json round_json(const Combat::Round& r)
 }
 
 } // namespace
-
-void World::_report(int player_id, const QString& kind, const QString& title, const QString& body, Json data)
-{
-    Player* p = player(player_id);
-    if (!p)
-        return;
-    p->reports.push_back({_next_report++, kind, title, body, _now, std::move(data)});
-    if (p->reports.size() > MAX_REPORTS)
-        p->reports.erase(p->reports.begin());
-    _push(player_id, Json{{"type", "message"}, {"kind", s(kind)}, {"title", s(title)}});
-}
 
 World::Next World::_attack(Fleet& fleet, Planet* there)
 {
@@ -114,18 +100,18 @@ World::Next World::_attack(Fleet& fleet, Planet* there)
                     {"bounty", Resources{}.to_json()},
                     {"debris", debris.to_json()}};
     const QString where = QStringLiteral("%1 [%2]").arg(there->name, there->coords());
-    _report(fleet.player_id, QStringLiteral("combat"),
-            (won    ? QStringLiteral("Sieg bei %1")
-             : lost ? QStringLiteral("Niederlage bei %1")
-                    : QStringLiteral("Unentschieden bei %1"))
-                .arg(where),
-            {}, data);
-    _report(defender.id, QStringLiteral("combat"),
-            (won    ? QStringLiteral("Angriff von %1 auf %2 – verloren")
-             : lost ? QStringLiteral("Angriff von %1 auf %2 abgewehrt")
-                    : QStringLiteral("Angriff von %1 auf %2 – unentschieden"))
-                .arg(fleet.owner, where),
-            {}, data);
+    notify(fleet.player_id, QStringLiteral("combat"),
+           (won    ? QStringLiteral("Sieg bei %1")
+            : lost ? QStringLiteral("Niederlage bei %1")
+                   : QStringLiteral("Unentschieden bei %1"))
+               .arg(where),
+           {}, data);
+    notify(defender.id, QStringLiteral("combat"),
+           (won    ? QStringLiteral("Angriff von %1 auf %2 – verloren")
+            : lost ? QStringLiteral("Angriff von %1 auf %2 abgewehrt")
+                   : QStringLiteral("Angriff von %1 auf %2 – unentschieden"))
+               .arg(fleet.owner, where),
+           {}, data);
     return fleet.ships.empty() ? Next::Gone : Next::Home;
 }
 
@@ -158,10 +144,10 @@ World::Next World::_spy(Fleet& fleet, Planet* there)
         seen["research"] = levels;
     }
     const QString where = QStringLiteral("%1 [%2]").arg(there->name, there->coords());
-    _report(fleet.player_id, QStringLiteral("espionage"), QStringLiteral("Spionagebericht: %1").arg(where), {},
-            Json{{"planet", s(there->name)}, {"coords", s(there->coords())}, {"owner", s(owner.name)}, {"report", seen}});
-    _report(owner.id, QStringLiteral("fleet"), QStringLiteral("Fremde Sonden bei %1").arg(where),
-            QStringLiteral("Spionagesonden von %1 haben deinen Planeten ausgespäht.").arg(fleet.owner), Json::object());
+    notify(fleet.player_id, QStringLiteral("espionage"), QStringLiteral("Spionagebericht: %1").arg(where), {},
+           Json{{"planet", s(there->name)}, {"coords", s(there->coords())}, {"owner", s(owner.name)}, {"report", seen}});
+    notify(owner.id, QStringLiteral("fleet"), QStringLiteral("Fremde Sonden bei %1").arg(where),
+           QStringLiteral("Spionagesonden von %1 haben deinen Planeten ausgespäht.").arg(fleet.owner), Json::object());
     return Next::Home;
 }
 
@@ -174,10 +160,10 @@ World::Next World::_transport(Fleet& fleet, Planet* there)
     fleet.cargo = {};
     const QString where = QStringLiteral("%1 [%2]").arg(there->name, there->coords());
     const Json data{{"cargo", delivered.to_json()}};
-    _report(fleet.player_id, QStringLiteral("fleet"), QStringLiteral("Lieferung an %1 angekommen").arg(where), {}, data);
+    notify(fleet.player_id, QStringLiteral("fleet"), QStringLiteral("Lieferung an %1 angekommen").arg(where), {}, data);
     if (there->player_id != fleet.player_id)
-        _report(there->player_id, QStringLiteral("fleet"), QStringLiteral("Lieferung von %1 auf %2").arg(fleet.owner, where),
-                {}, data);
+        notify(there->player_id, QStringLiteral("fleet"), QStringLiteral("Lieferung von %1 auf %2").arg(fleet.owner, where),
+               {}, data);
     return Next::Home;
 }
 
@@ -188,9 +174,9 @@ World::Next World::_deploy(Fleet& fleet, Planet* there)
     for (const auto& [type, count] : fleet.ships)
         there->units[type] += count;
     there->stock += fleet.cargo;
-    _report(fleet.player_id, QStringLiteral("fleet"),
-            QStringLiteral("Flotte auf %1 [%2] stationiert").arg(there->name, there->coords()), {},
-            Json{{"cargo", fleet.cargo.to_json()}});
+    notify(fleet.player_id, QStringLiteral("fleet"),
+           QStringLiteral("Flotte auf %1 [%2] stationiert").arg(there->name, there->coords()), {},
+           Json{{"cargo", fleet.cargo.to_json()}});
     return Next::Gone;
 }
 
@@ -200,10 +186,10 @@ World::Next World::_colonize(Fleet& fleet, Planet* there)
     const QString where = fleet.target.text();
     const int room = Rules::max_planets(owner.level(QStringLiteral("astrophysics")));
     if (there || int(owner.planets.size()) >= room) {
-        _report(owner.id, QStringLiteral("fleet"), QStringLiteral("Kolonisierung von [%1] gescheitert").arg(where),
-                there ? QStringLiteral("Die Position ist inzwischen besiedelt. Die Flotte kehrt um.")
-                      : QStringLiteral("Für einen weiteren Planeten fehlt dir Astrophysik. Die Flotte kehrt um."),
-                Json::object());
+        notify(owner.id, QStringLiteral("fleet"), QStringLiteral("Kolonisierung von [%1] gescheitert").arg(where),
+               there ? QStringLiteral("Die Position ist inzwischen besiedelt. Die Flotte kehrt um.")
+                     : QStringLiteral("Für einen weiteren Planeten fehlt dir Astrophysik. Die Flotte kehrt um."),
+               Json::object());
         return Next::Home;
     }
     // The colony ship becomes the colony; the rest of the fleet and its load stay with it.
@@ -214,8 +200,8 @@ World::Next World::_colonize(Fleet& fleet, Planet* there)
             colony.units[type] += n;
     add_chronicle(_universes.at(owner.universe_id), QStringLiteral("colony"),
                   QStringLiteral("%1 hat %2 [%3] besiedelt.").arg(owner.name, colony.name, colony.coords()));
-    _report(owner.id, QStringLiteral("fleet"), QStringLiteral("Neue Kolonie auf [%1]").arg(where), {},
-            Json{{"cargo", fleet.cargo.to_json()}});
+    notify(owner.id, QStringLiteral("fleet"), QStringLiteral("Neue Kolonie auf [%1]").arg(where), {},
+           Json{{"cargo", fleet.cargo.to_json()}});
     return Next::Gone;
 }
 
@@ -231,9 +217,9 @@ World::Next World::_recycle(Fleet& fleet)
             fields.erase(field);
         fleet.cargo += collected;
     }
-    _report(fleet.player_id, QStringLiteral("fleet"),
-            QStringLiteral("Wrackfeld bei [%1] geborgen").arg(fleet.target.text()), {},
-            Json{{"collected", collected.to_json()}});
+    notify(fleet.player_id, QStringLiteral("fleet"),
+           QStringLiteral("Wrackfeld bei [%1] geborgen").arg(fleet.target.text()), {},
+           Json{{"collected", collected.to_json()}});
     return Next::Home;
 }
 
@@ -245,26 +231,26 @@ World::Next World::_expedition(Fleet& fleet)
     case FleetRules::ExpeditionFind::Resources: {
         const Resources found = FleetRules::expedition_resources(fleet.ship_count()).fitted(room_of(fleet));
         if (found.total() <= 0) {
-            _report(owner.id, kind, QStringLiteral("Expedition: Laderaum voll"),
-                    QStringLiteral("Die Expedition stieß auf Rohstoffe, hatte aber keinen Platz mehr dafür."),
-                    Json::object());
+            notify(owner.id, kind, QStringLiteral("Expedition: Laderaum voll"),
+                   QStringLiteral("Die Expedition stieß auf Rohstoffe, hatte aber keinen Platz mehr dafür."),
+                   Json::object());
             break;
         }
         fleet.cargo += found;
-        _report(owner.id, kind, QStringLiteral("Expedition: Rohstoffe gefunden"),
-                QStringLiteral("In den unbekannten Weiten hat die Expedition Rohstoffe eingesammelt."),
-                Json{{"collected", found.to_json()}});
+        notify(owner.id, kind, QStringLiteral("Expedition: Rohstoffe gefunden"),
+               QStringLiteral("In den unbekannten Weiten hat die Expedition Rohstoffe eingesammelt."),
+               Json{{"collected", found.to_json()}});
         break;
     }
     case FleetRules::ExpeditionFind::Ships: {
         const int64_t n = std::min<int64_t>(50, 1 + fleet.ship_count() / 10);
         const QString type = _rng() % 2 ? QStringLiteral("smallCargo") : QStringLiteral("lightFighter");
         fleet.ships[type] += n;
-        _report(owner.id, kind, QStringLiteral("Expedition: Schiffe gefunden"),
-                n == 1 ? QStringLiteral("Ein verlassenes Schiff hat sich der Expedition angeschlossen.")
-                       : QStringLiteral("%1 verlassene Schiffe haben sich der Expedition angeschlossen.")
-                             .arg(whole(double(n))),
-                Json::object());
+        notify(owner.id, kind, QStringLiteral("Expedition: Schiffe gefunden"),
+               n == 1 ? QStringLiteral("Ein verlassenes Schiff hat sich der Expedition angeschlossen.")
+                      : QStringLiteral("%1 verlassene Schiffe haben sich der Expedition angeschlossen.")
+                            .arg(whole(double(n))),
+               Json::object());
         break;
     }
     case FleetRules::ExpeditionFind::Losses: {
@@ -279,25 +265,25 @@ World::Next World::_expedition(Fleet& fleet)
             lost = 1;
         }
         std::erase_if(fleet.ships, [](const auto& e) { return e.second <= 0; });
-        _report(owner.id, kind, QStringLiteral("Expedition: Verluste"),
-                fleet.ships.empty()
-                    ? QStringLiteral("Ein Ionensturm hat die Expedition zerrissen. Keines der Schiffe kehrt zurück.")
-                    : lost == 1 ? QStringLiteral("Ein Ionensturm hat ein Schiff der Expedition zerstört.")
-                                : QStringLiteral("Ein Ionensturm hat %1 Schiffe der Expedition zerstört.")
-                                      .arg(whole(double(lost))),
-                Json::object());
+        notify(owner.id, kind, QStringLiteral("Expedition: Verluste"),
+               fleet.ships.empty()
+                   ? QStringLiteral("Ein Ionensturm hat die Expedition zerrissen. Keines der Schiffe kehrt zurück.")
+                   : lost == 1 ? QStringLiteral("Ein Ionensturm hat ein Schiff der Expedition zerstört.")
+                               : QStringLiteral("Ein Ionensturm hat %1 Schiffe der Expedition zerstört.")
+                                     .arg(whole(double(lost))),
+               Json::object());
         return fleet.ships.empty() ? Next::Gone : Next::Home;
     }
     case FleetRules::ExpeditionFind::Nothing:
-        _report(owner.id, kind, QStringLiteral("Expedition ohne Fund"),
-                QStringLiteral("Die Expedition fand in den unbekannten Weiten nichts als Leere."), Json::object());
+        notify(owner.id, kind, QStringLiteral("Expedition ohne Fund"),
+               QStringLiteral("Die Expedition fand in den unbekannten Weiten nichts als Leere."), Json::object());
         break;
     case FleetRules::ExpeditionFind::Hold: {
         Decision& d = add_decision(owner, FleetRules::hold_seconds(_universes.at(owner.universe_id).speed));
         d.fleet_id = fleet.id;
         fleet.status = FleetStatus::Holding;
         fleet.returns = d.deadline + fleet.flight();
-        _report(owner.id, kind, d.title, d.text, Json{{"decision", Json{{"id", d.id}}}});
+        notify(owner.id, kind, d.title, d.text, Json{{"decision", Json{{"id", d.id}}}});
         return Next::Hold;
     }
     }

@@ -32,7 +32,7 @@ Json player_record(const World& world, const Player& player)
                 {"name", s(player.name)},
                 {"rank", world.rank_of(player)},
                 {"points", std::round(Points::of(world, player).total())},
-                {"unread", 0},
+                {"unread", world.unread_of(player)},
                 {"maxPlanets", Rules::max_planets(player.level(QStringLiteral("astrophysics")))},
                 {"fleetsUsed", world.fleets_used(player)},
                 {"maxFleets", Rules::max_fleets(player.level(QStringLiteral("computerTech")))},
@@ -187,11 +187,11 @@ Json station_record(const World& world, const Planet& p)
     const int phalanx = p.level(QStringLiteral("sensorPhalanx"));
     const double speed = world.universe_of(p).speed;
     return Json{{"phalanxLevel", phalanx},
-                {"phalanxRange", phalanx > 0 ? phalanx * phalanx - 1 : 0},
-                {"phalanxCost", 5000},
+                {"phalanxRange", Rules::phalanx_range(phalanx)},
+                {"phalanxCost", Rules::PHALANX_COST},
                 {"jumpGateLevel", p.level(QStringLiteral("jumpGate"))},
                 {"jumpReadyAt", p.jump_ready > world.now() ? stamp(p.jump_ready) : Json(nullptr)},
-                {"jumpCooldown", std::round(3600.0 / speed)}};
+                {"jumpCooldown", Rules::jump_cooldown_seconds(speed)}};
 }
 
 Json tutorial_record(const World& world, const Player& owner)
@@ -362,7 +362,7 @@ Json build(World& world, Planet& p)
         incoming.push_back(Json{{"id", fleet.id},
                                 {"mission", s(fleet.mission)},
                                 {"owner", s(fleet.owner)},
-                                {"origin", s(fleet.origin_coords)},
+                                {"origin", s(fleet.origin.text())},
                                 {"target", s(QStringLiteral("%1 [%2]").arg(target->name, target->coords()))},
                                 {"shipCount", fleet.ship_count()},
                                 {"arriveAt", stamp(fleet.arrives)}});

@@ -251,6 +251,11 @@ int max_fleets(int computer_tech) { return 1 + computer_tech; }
 double combat_factor(int tech_level) { return 1.0 + 0.1 * tech_level; }
 Resources specialization_change_cost() { return {20000, 20000, 10000}; }
 
+int phalanx_range(int phalanx_level) { return phalanx_level > 0 ? phalanx_level * phalanx_level - 1 : 0; }
+
+// An hour of game time, and never none: a fast universe would otherwise round it away.
+double jump_cooldown_seconds(double speed) { return std::max(1.0, std::round(3600.0 / speed)); }
+
 } // namespace Rules
 
 } // namespace standin

@@ -128,6 +128,13 @@ int max_fleets(int computer_tech);
 double combat_factor(int tech_level);
 Resources specialization_change_cost();
 
+// The orbital station's tools: the phalanx sees this many systems on either
+// side of its own and charges helium per scan; a jump gate rests after a jump
+// (both ends), in seconds of the server clock.
+constexpr double PHALANX_COST = 5000;
+int phalanx_range(int phalanx_level);
+double jump_cooldown_seconds(double speed);
+
 } // namespace Rules
 
 } // namespace standin

@@ -3,6 +3,8 @@
 #include "world/points.h"
 #include "world/world_internal.h"
 
+#include <QLocale>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -381,6 +383,12 @@ void World::_end_season(Universe& u)
     for (size_t i = 0; i < ranked.size() && i < 3; ++i)
         u.podium.push_back({int(i + 1), ranked[i]->name, std::round(ranked[i]->points)});
     add_chronicle(u, QStringLiteral("season"), QStringLiteral("Die Saison „%1“ ist zu Ende.").arg(u.name));
+    const QLocale german(QLocale::German);
+    for (const Player* p : ranked)
+        notify(p->id, QStringLiteral("system"), QStringLiteral("Die Saison „%1“ ist zu Ende").arg(u.name),
+               QStringLiteral("Du hast Platz %1 mit %2 Punkten erreicht.")
+                   .arg(german.toString(rank_of(*p)), german.toString(qlonglong(std::llround(p->points)))),
+               Json::object());
 }
 
 // ---------------------------------------------------------------- orders

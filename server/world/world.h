@@ -8,10 +8,10 @@
 // queues, requirements and economy orders), fleets.cpp (fleet orders, flights
 // and returns), missions.cpp (what a fleet does at its target, and the
 // reports it writes), armada.cpp (pirate armadas and the home worlds'
-// defence), decisions.cpp (expedition decisions) and players.cpp (joining,
-// renaming, vacation, tutorial rewards). points.* computes scores; the
-// ranking is refreshed here. The rules of flying and fighting are in
-// fleet_rules.* and combat.*.
+// defence), decisions.cpp (expedition decisions), players.cpp (joining,
+// renaming, vacation, tutorial rewards), station.cpp (the phalanx and the
+// jump gate) and messages.cpp (the mailbox and mail). points.* computes scores; the ranking is refreshed here. The
+// rules of flying and fighting are in fleet_rules.* and combat.*.
 
 #include "world/outcome.h"
 #include "world/world_model.h"
@@ -126,6 +126,27 @@ public:
     const std::map<int, Fleet>& fleets() const { return _fleets; }
     int fleets_used(const Player& player) const;
 
+    // The orbital station's tools (station.cpp). A phalanx scan of a system of
+    // the planet's own sector within its range pays its helium and finds the
+    // fleets whose start or target lies there, the next due first. A jump moves
+    // ships at once between two jump gates of the governor; both rest then.
+    Outcome phalanx_scan(Planet& p, int64_t system, std::vector<const Fleet*>* found = nullptr);
+    Outcome jump(Planet& from, int64_t target_planet, const Ships& ships);
+
+    // Messages (messages.cpp). A governor's mailbox (Player::reports) holds
+    // the reports and notices the world writes and the mail of governors;
+    // every new message is pushed to its recipient.
+    void notify(int player_id, const QString& kind, const QString& title, const QString& body, Json data);
+    // Mail to the governor of that name in the sender's universe.
+    Outcome send_mail(Player& from, const QString& to, const QString& title, const QString& body);
+    // Mail to every other member of the sender's alliance; `sent` tells how many got it.
+    Outcome send_alliance_mail(Player& from, const QString& title, const QString& body, int* sent = nullptr);
+    // Marks all of the ids or, when one is not in the mailbox, none.
+    Outcome mark_read(Player& player, const std::vector<int64_t>& ids);
+    void mark_all_read(Player& player);
+    Outcome delete_message(Player& player, int64_t id);
+    int unread_of(const Player& player) const;
+
     // An expedition decision for the governor, due `seconds` from now. The
     // reference holds only until the governor's next decision is added.
     Decision& add_decision(Player& player, double seconds);
@@ -134,9 +155,12 @@ public:
     Player& add_player(int account_id, int universe_id, const QString& name);
     Planet& add_planet(Player& owner, const QString& name);
     // A hostile fleet of the world itself: pirates that attack or spy with
-    // ships of their own and do not fly home.
-    void schedule_incoming(Planet& target, const QString& mission, const QString& owner, int64_t ships,
-                           double seconds);
+    // ships of their own and do not fly home. Gives the fleet's id.
+    int schedule_incoming(Planet& target, const QString& mission, const QString& owner, int64_t ships,
+                          double seconds);
+    // A fleet under way gets there now, as if it had set out a flight ago: an
+    // outbound one arrives at its target, a returning one is home (the demo's history).
+    void arrive_now(int fleet_id);
     void add_chronicle(Universe& u, const QString& kind, const QString& text, std::optional<Millis> at = {});
 
 private:
@@ -158,7 +182,7 @@ private:
     Next _colonize(Fleet& fleet, Planet* there);
     Next _recycle(Fleet& fleet);
     Next _expedition(Fleet& fleet);
-    void _report(int player_id, const QString& kind, const QString& title, const QString& body, Json data);
+    void _deliver(Player& to, Report message);
     Planet& _place_planet(Player& owner, const QString& name, const Coords& at);
     void _armada_arrives(Universe& u);
     void _decision_expires(Player& player, Decision& decision);

@@ -88,7 +88,7 @@ struct Fleet {
     QString mission;
     FleetStatus status = FleetStatus::Outbound;
     int origin_planet = 0; // 0 for a fleet of the world itself
-    QString origin_coords;
+    Coords origin;         // where it set out; a pirate's is made up
     int universe_id = 0;
     Coords target;
     int target_planet = 0; // the planet there at the start; 0 for none
@@ -101,14 +101,17 @@ struct Fleet {
     Millis flight() const { return arrives - departs; }
 };
 
-// A report kept for a governor, for the messages that read them.
+// A message in a governor's mailbox: a report or notice the world writes, or
+// mail of another governor.
 struct Report {
     int id = 0;
-    QString kind; // "combat", "espionage", "fleet", "expedition"
+    QString kind; // "combat", "espionage", "fleet", "expedition", "system", "player", "alliance"
     QString title;
     QString body;
     Millis at = 0;
-    Json data;
+    Json data;     // the report's record; null for mail
+    QString from;  // the sender's name; empty for what the world writes itself
+    bool read = false;
 };
 
 struct Planet {
@@ -166,7 +169,8 @@ struct Player {
     std::vector<int> planets; // home planet first
     std::set<QString> quests_claimed;
     std::vector<Decision> decisions; // open and decided, oldest first
-    std::vector<Report> reports;     // oldest first
+    std::vector<Report> reports;     // the mailbox, oldest first
+    int alliance_id = 0;             // 0: in no alliance
     int level(const QString& type) const;
 };
 

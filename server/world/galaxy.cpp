@@ -1,0 +1,96 @@
+#include "world/galaxy.h"
+
+#include "time_text.h"
+#include "world/fleet_rules.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace standin {
+
+namespace Galaxy {
+
+namespace {
+
+std::string s(const QString& text) { return text.toStdString(); }
+
+constexpr int LAST_PLANET_POSITION = FleetRules::EXPANSES - 1;
+
+Json planet_in_slot(const Planet& p, const Player& owner, const Player& viewer)
+{
+    const bool own = owner.id == viewer.id;
+    const bool vacation = owner.vacation_since.has_value();
+    // The same reason the fleet order gives when it refuses an attack.
+    const Json blocked = !own && vacation ? Json("vacation") : Json(nullptr);
+    return Json{{"id", p.id},
+                {"name", s(p.name)},
+                {"temperature", p.temperature},
+                {"own", own},
+                {"npc", false},
+                {"player", s(owner.name)},
+                {"alliance", nullptr},
+                {"points", std::round(owner.points)},
+                {"emblem", nullptr},
+                {"station", p.station},
+                {"vacation", vacation},
+                {"inactive", false},
+                {"attackBlocked", blocked},
+                {"bounty", 0},
+                {"title", nullptr},
+                {"specialization", p.specialization ? Json(s(*p.specialization)) : Json(nullptr)}};
+}
+
+} // namespace
+
+Outcome system_record(const World& world, const Player& viewer, int64_t sector, int64_t system, Json* out)
+{
+    const Universe& u = *world.universe(viewer.universe_id);
+    if (sector < 1 || sector > u.sectors)
+        return Refusal{400, QStringLiteral("Den Sektor gibt es nicht: dieses Universum hat die Sektoren 1 bis %1.")
+                                .arg(u.sectors)};
+    const int shown = int(std::clamp<int64_t>(system, 1, u.systems));
+    Json rows = Json::array();
+    for (int position = 1; position <= LAST_PLANET_POSITION; ++position) {
+        const Coords at{int(sector), shown, position};
+        Json slot{{"position", position}, {"planet", nullptr}, {"debris", nullptr}, {"anomaly", nullptr}};
+        if (const Planet* p = world.planet_at(u.id, at))
+            slot["planet"] = planet_in_slot(*p, *world.player(p->player_id), viewer);
+        if (auto field = u.debris.find(at); field != u.debris.end()) {
+            const Resources d = field->second.rounded();
+            slot["debris"] = Json{{"ore", d.ore}, {"silicon", d.silicon}};
+        }
+        rows.push_back(std::move(slot));
+    }
+    if (out)
+        *out = Json{{"sector", sector}, {"system", shown}, {"systems", u.systems}, {"slots", std::move(rows)}};
+    return std::nullopt;
+}
+
+Json scan_record(int system, const std::vector<const Fleet*>& fleets)
+{
+    Json seen = Json::array();
+    for (const Fleet* f : fleets) {
+        std::optional<Millis> at;
+        const char* status = "outbound";
+        if (f->status == FleetStatus::Outbound) {
+            at = f->arrives;
+        } else if (f->status == FleetStatus::Returning) {
+            status = "returning";
+            at = f->returns;
+        } else {
+            status = "holding";
+        }
+        seen.push_back(Json{{"mission", s(f->mission)},
+                            {"owner", s(f->owner)},
+                            {"status", status},
+                            {"origin", s(f->origin.text())},
+                            {"target", s(f->target.text())},
+                            {"shipCount", f->ship_count()},
+                            {"at", at ? Json(TimeText::iso_std(*at)) : Json(nullptr)}});
+    }
+    return Json{{"system", system}, {"fleets", seen}};
+}
+
+} // namespace Galaxy
+
+} // namespace standin
