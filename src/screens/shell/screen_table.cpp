@@ -5,6 +5,7 @@
 #include "screens/economy/research.h"
 #include "screens/economy/shipyard.h"
 #include "screens/fleet/fleet.h"
+#include "screens/fleet/galaxy.h"
 #include "screens/screen_base.h"
 
 namespace Screens {
@@ -20,6 +21,7 @@ const ScreenTable& SCREENS()
         {QStringLiteral("research"), make<Research>},
         {QStringLiteral("shipyard"), make<Shipyard>},
         {QStringLiteral("fleet"), make<Fleet>},
+        {QStringLiteral("galaxy"), make<Galaxy>},
     };
     return table;
 }
