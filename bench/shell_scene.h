@@ -15,6 +15,7 @@
 #include "bench_support.h"
 
 #include <QApplication>
+#include <QTest>
 
 #include <benchmark/benchmark.h>
 
@@ -24,8 +25,11 @@
 namespace BenchSupport {
 
 struct ShellScene {
-    // `shape` changes the full fixture before it is applied.
-    ShellScene(const QString& name, std::function<ScreenBase*()> make, const std::function<void(Json&)>& shape = {})
+    // `shape` changes the full fixture before it is applied; `ready` (when
+    // given) is waited for before the first frames run, e.g. a screen's own
+    // records arriving.
+    ShellScene(const QString& name, std::function<ScreenBase*()> make, const std::function<void(Json&)>& shape = {},
+               const std::function<bool(ScreenBase*)>& ready = {})
     {
         Json s = fixture();
         if (shape)
@@ -45,6 +49,8 @@ struct ShellScene {
         shell->setGeometry(0, 0, size.width(), size.height());
         window.show();
         shell->show_screen(name);
+        if (ready)
+            loaded = QTest::qWaitFor([this, &ready] { return shell->screen() && ready(shell->screen()); }, 5000);
         qApp->installEventFilter(&counter);
         // Entry animations and first bakes run to their end.
         for (int i = 0; i < 90; ++i) {
@@ -58,6 +64,7 @@ struct ShellScene {
     QWidget window;
     Starfield* stars = nullptr;
     Shell* shell = nullptr;
+    bool loaded = true;
     PaintCounter counter;
 };
 
