@@ -6,6 +6,7 @@
 #include "screens/economy/shipyard.h"
 #include "screens/fleet/fleet.h"
 #include "screens/fleet/galaxy.h"
+#include "screens/messages/messages.h"
 #include "screens/screen_base.h"
 
 namespace Screens {
@@ -22,6 +23,7 @@ const ScreenTable& SCREENS()
         {QStringLiteral("shipyard"), make<Shipyard>},
         {QStringLiteral("fleet"), make<Fleet>},
         {QStringLiteral("galaxy"), make<Galaxy>},
+        {QStringLiteral("messages"), make<Messages>},
     };
     return table;
 }

@@ -1,0 +1,323 @@
+// How a BattleSim looks. Fractions of the view's height place the bands and
+// the planet; every other size is in layout units through Ui::scale.
+
+#include "widgets/battle_sim.h"
+
+#include "ui/ui.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QPolygonF>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+using Ui::pxf;
+using Ui::rgba;
+
+constexpr double PI = std::numbers::pi;
+
+const QColor SPACE = rgba(0.02, 0.03, 0.08);
+const QColor PLANET = rgba(0.12, 0.20, 0.38);
+const QColor PLANET_LIGHT = rgba(0.16, 0.28, 0.50);
+const QColor RIM = rgba(0.45, 0.70, 1.00, 0.5);
+const QColor DEFENDER_NAME = Ui::hex(0xff9a8a);
+const QColor ATTACKER_NAME = Ui::hex(0x8fc2ff);
+const QColor ATTACKER_BEAM = Ui::hex(0x7fb8ff);
+const QColor DEFENDER_BEAM = Ui::hex(0xff7a6b);
+const QColor DEAD = rgba(0.50, 0.50, 0.55);
+constexpr double DEAD_OPACITY = 0.35;
+// The over-bright red a hit mixes towards, as far as a colour reaches.
+const QColor FLASH = rgba(1.0, 0.6, 0.4);
+const QColor FIRE_BALL = rgba(1.0, 0.55, 0.15);
+const QColor FIRE_CORE = rgba(1.0, 0.9, 0.5);
+
+constexpr int RIM_SEGMENTS = 96;
+constexpr int RING_SEGMENTS = 32;
+constexpr double COPY_OPACITY = 0.35;   // of the trailing copies of a stack
+constexpr double LABEL_BOX = 180.0;     // units, the label's box
+constexpr double LABEL_GAP = 22.0;      // baseline below the icon
+constexpr double NAME_MARGIN = 16.0;    // sides of a line across the view
+
+QColor beam_colour(BattleSim::Side side) { return side == BattleSim::ATTACKER ? ATTACKER_BEAM : DEFENDER_BEAM; }
+
+void disc(QPainter& p, QPointF at, double radius, const QColor& colour, double opacity)
+{
+    p.setOpacity(opacity);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawEllipse(at, radius, radius);
+}
+
+// A polyline around a circle, `segments` long.
+QPolygonF circle(QPointF centre, double radius, int segments, double from = 0.0, double to = 2 * PI)
+{
+    QPolygonF points;
+    points.reserve(segments + 1);
+    for (int i = 0; i <= segments; ++i) {
+        const double a = from + (to - from) * i / segments;
+        points << centre + QPointF(std::cos(a) * radius, std::sin(a) * radius);
+    }
+    return points;
+}
+
+// The outline of a line from `a` to `b` with round ends of radius `half`:
+// filled, it costs a fraction of stroking the line with a round-capped pen.
+QPolygonF capsule(QPointF a, QPointF b, double half)
+{
+    constexpr int END_STEPS = 6;
+    const QPointF d = b - a;
+    const double length = std::hypot(d.x(), d.y());
+    const double angle = length > 1e-9 ? std::atan2(d.y(), d.x()) : 0.0;
+    QPolygonF points;
+    points.reserve(2 * (END_STEPS + 1));
+    for (int i = 0; i <= END_STEPS; ++i) {
+        const double t = angle - PI / 2 + PI * i / END_STEPS;
+        points << b + QPointF(std::cos(t) * half, std::sin(t) * half);
+    }
+    for (int i = 0; i <= END_STEPS; ++i) {
+        const double t = angle + PI / 2 + PI * i / END_STEPS;
+        points << a + QPointF(std::cos(t) * half, std::sin(t) * half);
+    }
+    return points;
+}
+
+} // namespace
+
+const QStaticText& BattleSim::_text(const QString& text, const QFont& font) const
+{
+    const QString key = text + QChar(0) + QString::number(font.pixelSize());
+    auto it = _texts.find(key);
+    if (it == _texts.end()) {
+        // Counts run down through many texts; a few hundred are plenty.
+        if (_texts.size() > 400)
+            _texts.clear();
+        QStaticText laid_out(text);
+        laid_out.setTextFormat(Qt::PlainText);
+        laid_out.prepare(QTransform(), font);
+        it = _texts.insert(key, laid_out);
+    }
+    return *it;
+}
+
+void BattleSim::_draw_text(QPainter& p, const QString& text, const QFont& font, double x, double baseline) const
+{
+    const QStaticText& laid_out = _text(text, font);
+    p.setFont(font);
+    p.drawStaticText(QPointF(x - laid_out.size().width() / 2.0, baseline - QFontMetricsF(font).ascent()), laid_out);
+}
+
+void BattleSim::_centred_line(QPainter& p, const QRectF& rect, double baseline, const QString& text, double size,
+                              const QColor& colour, double opacity, const QString& tail) const
+{
+    const QFont font = Ui::font(700, false, size);
+    const double room = std::max(0.0, rect.width() - 2 * pxf(NAME_MARGIN));
+    QString shown = text + tail;
+    if (_text(shown, font).size().width() > room) {
+        const QFontMetricsF metrics(font);
+        shown = metrics.elidedText(text, Qt::ElideRight, std::max(0.0, room - metrics.horizontalAdvance(tail))) + tail;
+    }
+    p.setPen(colour);
+    p.setOpacity(opacity);
+    _draw_text(p, shown, font, rect.center().x(), baseline);
+}
+
+// Grouped, else compact, else as a power of ten (a server's absurd count
+// would not fit otherwise).
+QString BattleSim::_count_text(double shown, const QFont& font, double room) const
+{
+    const double n = std::round(shown);
+    for (const QString& digits : {Ui::format_num(n), Ui::format_num(n, true)}) {
+        const QString text = QStringLiteral("×") + digits;
+        if (_text(text, font).size().width() <= room)
+            return text;
+    }
+    return QStringLiteral("×") + QString::number(n, 'e', 1).replace(QLatin1Char('.'), QLatin1Char(','))
+                                     .replace(QStringLiteral("e+"), QStringLiteral("e"));
+}
+
+void BattleSim::paint(QPainter& p, const QRectF& rect) const
+{
+    paint_backdrop(p, rect);
+    paint_scene(p, rect);
+}
+
+void BattleSim::paint_backdrop(QPainter& p, const QRectF& rect) const
+{
+    const double w = rect.width(), h = rect.height();
+    p.save();
+    p.fillRect(rect, SPACE);
+    p.setRenderHint(QPainter::Antialiasing);
+
+    // The defender's planet rising over the top edge.
+    const QPointF c = rect.topLeft() + QPointF(0.5 * w, -0.55 * h);
+    disc(p, c, 0.62 * h, PLANET, 1.0);
+    disc(p, c + QPointF(-0.08 * w, -0.04 * h), 0.6 * h, PLANET_LIGHT, 1.0);
+    p.setOpacity(1.0);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(RIM, pxf(4.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPolyline(circle(c, 0.62 * h, RIM_SEGMENTS, 0.0, PI));
+
+    for (const Side side : {DEFENDER, ATTACKER}) {
+        const QString hidden = _hidden[side] > 0
+                                   ? QStringLiteral(" · +%1 weitere Typen").arg(Ui::format_num(double(_hidden[side])))
+                                   : QString();
+        const double baseline = rect.top() + (side == DEFENDER ? 0.075 : 0.95) * h + pxf(8);
+        _centred_line(p, rect, baseline, side_name(side), 24, side == DEFENDER ? DEFENDER_NAME : ATTACKER_NAME, 1.0,
+                      hidden);
+    }
+    p.restore();
+}
+
+void BattleSim::paint_scene(QPainter& p, const QRectF& rect) const
+{
+    const double w = rect.width(), h = rect.height();
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    for (const Star& s : _stars) {
+        const double opacity = 0.35 + 0.35 * std::sin(1.5 * _twinkle + 10.0 * s.phase);
+        disc(p, rect.topLeft() + QPointF(s.x * w, s.y * h), pxf(s.radius), Ui::WHITE, opacity);
+    }
+    for (const Group& g : _groups[DEFENDER])
+        _paint_group(p, rect, g, DEFENDER);
+    for (const Group& g : _groups[ATTACKER])
+        _paint_group(p, rect, g, ATTACKER);
+    _paint_shots(p, rect);
+    _paint_caption(p, rect);
+    p.restore();
+}
+
+//        ▢▢▣      copies trail left and away from the middle (defender up,
+//        ×1.234   attacker down); the label's baseline e/2 + 22 below p
+void BattleSim::_paint_group(QPainter& p, const QRectF& rect, const Group& g, Side side) const
+{
+    const QPointF at = rect.topLeft() + g.pos * Ui::scale;
+    const double e = pxf(g.icon);
+    const double base_opacity = g.alive() ? 1.0 : DEAD_OPACITY;
+    if (g.has_icon) {
+        const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+        const int pixels = std::max(1, int(std::lround(e * ratio)));
+        QPixmap base = Ui::icon_pixmap(g.type, QSize(pixels, pixels), g.alive() ? Ui::WHITE : DEAD);
+        QPixmap flash = g.flash > 0.0 ? Ui::icon_pixmap(g.type, QSize(pixels, pixels), FLASH) : QPixmap();
+        base.setDevicePixelRatio(ratio);
+        flash.setDevicePixelRatio(ratio);
+        const double side_px = pixels / ratio;
+        const double away = side == DEFENDER ? -1.0 : 1.0;
+        const int copies = int(std::min<int64_t>(g.start, 3)) - 1;
+        for (int k = copies; k >= 0; --k) {
+            const QPointF centre = at + QPointF(-0.15 * e * k, away * 0.12 * e * k);
+            // Whole pixels, so the cached icon is copied, not resampled.
+            const QPointF corner(std::round(centre.x() - side_px / 2), std::round(centre.y() - side_px / 2));
+            const double opacity = k == 0 ? 1.0 : COPY_OPACITY;
+            p.setOpacity(base_opacity * opacity);
+            p.drawPixmap(corner, base);
+            if (!flash.isNull()) {
+                p.setOpacity(g.flash * opacity);
+                p.drawPixmap(corner, flash);
+            }
+        }
+    }
+
+    const QFont font = Ui::font(700, false, 19);
+    const double room = pxf(std::min(LABEL_BOX, g.room));
+    p.setPen(g.alive() ? Ui::WHITE : Ui::BAD);
+    p.setOpacity(g.alive() ? 0.9 : 0.8);
+    _draw_text(p, g.alive() ? _count_text(g.shown, font, room) : QStringLiteral("vernichtet"), font, at.x(),
+               at.y() + e / 2.0 + pxf(LABEL_GAP));
+}
+
+// Beams run from their tail to their head: a glow 9 wide and a core 3 wide
+// over it, both with round ends.
+void BattleSim::_paint_shots(QPainter& p, const QRectF& rect) const
+{
+    const double k = Ui::scale;
+    const QPointF origin = rect.topLeft();
+    p.setPen(Qt::NoPen);
+    for (const Beam& b : _beams) {
+        const double f = std::clamp(b.t / b.life, 0.0, 1.0);
+        const QPointF from = origin + b.from * k, to = origin + b.to * k;
+        const QPointF head = from + (to - from) * f;
+        const QPointF tail = from + (to - from) * std::max(0.0, f - 0.35);
+        const QColor colour = beam_colour(b.side);
+        p.setOpacity(0.25);
+        p.setBrush(colour);
+        p.drawPolygon(capsule(tail, head, pxf(9.0) / 2.0));
+        p.setOpacity(1.0);
+        p.setBrush(Ui::lightened(colour, 0.4));
+        p.drawPolygon(capsule(tail, head, pxf(3.0) / 2.0));
+    }
+    for (const Spark& s : _sparks) {
+        const double f = s.t / SPARK_LIFE;
+        disc(p, origin + s.at * k, pxf(6.0 + 10.0 * f), beam_colour(s.side), 0.8 * (1.0 - f));
+    }
+    const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    for (const Explosion& e : _explosions) {
+        if (e.t < 0.0)
+            continue;
+        const double f = e.t / EXPLOSION_LIFE;
+        const double r = pxf(e.size * (0.4 + f)) * ratio;  // device pixels
+        const Burst& look = _burst(r, pxf(1.5) * ratio);
+        // Drawn for a radius a little above r, the picture is scaled to r.
+        const double half = look.picture.width() / 2.0 * (r / look.radius) / ratio;
+        const QPointF at = origin + e.at * k;
+        p.setOpacity(1.0 - f);
+        p.drawImage(QRectF(at.x() - half, at.y() - half, 2 * half, 2 * half), look.picture);
+    }
+}
+
+// Orange disc r at 0.55, its pale core 0.6r at 0.8 and a white ring of
+// 32 segments, 3 wide, at 1.25r at 0.5: shaping and filling three
+// antialiased shapes per explosion and frame cost several times as much as
+// drawing a picture of them. A fading explosion is the picture at a falling
+// opacity. Pictures come in radii 1.25 apart (device pixels) and are scaled
+// down to the radius wanted, so a handful serve every size and the ring
+// stays between 2.4 and 3 wide.
+const BattleSim::Burst& BattleSim::_burst(double radius, double ring) const
+{
+    constexpr double STEP = 1.25;
+    const int bucket = std::clamp(int(std::ceil(std::log(std::max(radius, 1.0)) / std::log(STEP))), 0, 64);
+    const qint64 key = qint64(bucket) * 1'000'000 + std::clamp<qint64>(std::llround(ring * 100.0), 0, 999'999);
+    auto it = _bursts.find(key);
+    if (it != _bursts.end())
+        return *it;
+    const double r = std::pow(STEP, bucket);
+    const int side = 2 * int(std::ceil(1.25 * r + ring + 2.0));
+    QImage img(side, side, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    {
+        QPainter into(&img);
+        into.setRenderHint(QPainter::Antialiasing);
+        const QPointF c(side / 2.0, side / 2.0);
+        disc(into, c, r, FIRE_BALL, 0.55);
+        disc(into, c, 0.6 * r, FIRE_CORE, 0.8);
+        QPainterPath band;
+        band.setFillRule(Qt::OddEvenFill);
+        band.addPolygon(circle(c, 1.25 * r + ring, RING_SEGMENTS));
+        band.addPolygon(circle(c, std::max(0.0, 1.25 * r - ring), RING_SEGMENTS));
+        into.setOpacity(0.5);
+        into.fillPath(band, Ui::WHITE);
+    }
+    return *_bursts.insert(key, Burst{img, r});
+}
+
+void BattleSim::_paint_caption(QPainter& p, const QRectF& rect) const
+{
+    const double middle = rect.top() + 0.5 * rect.height();
+    if (_state == State::Done) {
+        p.setOpacity(0.55);
+        p.fillRect(QRectF(rect.left(), middle - pxf(34), rect.width(), pxf(68)), Ui::BLACK);
+        _centred_line(p, rect, middle + pxf(14), caption(), 34, is_draw() ? Ui::WARN : Ui::GOOD, 1.0);
+    } else if (_state != State::Intro && round_count() > 0) {
+        _centred_line(p, rect, middle + pxf(10), caption(), 26, Ui::WHITE, 0.8);
+    } else {
+        _centred_line(p, rect, middle + pxf(10), caption(), 24, Ui::WHITE, 0.7);
+    }
+}

@@ -1,0 +1,78 @@
+#pragma once
+// BattleView: the thin widget that hosts a BattleSim (battle_sim.h) in the
+// playback sheet. At least 900 units high, as wide as it is given, and
+// pointer-transparent (it reacts to no tap).
+//
+// Cheap per frame: the background, the planet and the side names are drawn
+// once per size into a cached pixmap; a frame copies it and paints only what
+// moves over it. It wants frames only while it is shown, in sight (not
+// scrolled out, not under another sheet) and something still moves; once the
+// verdict stands and every effect has played out it sleeps and the last
+// picture stays.
+
+#include "core/json.h"
+#include "core/ticker.h"
+#include "widgets/battle_sim.h"
+
+#include <QPixmap>
+#include <QWidget>
+
+class BattleView : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr double MIN_HEIGHT = 900.0;  // units
+
+    explicit BattleView(QWidget* parent = nullptr);
+
+    // Plays the combat report from the beginning.
+    void setup(const Json& report);
+    void restart();
+    void skip();
+    // Factor on all animation time; restart keeps it.
+    double speed() const { return _sim.speed; }
+    void set_speed(double speed);
+
+    const BattleSim& sim() const { return _sim; }
+    // Whether it holds frames of the FrameClock now.
+    bool wants_frames() const;
+    // How often the still background was drawn.
+    int backdrop_builds() const { return _backdrop_builds; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+signals:
+    // The last round was resolved, a report without rounds left its intro,
+    // or the playback was skipped to its end.
+    void finished();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void _on_frame(double dt);
+    bool _in_sight() const;
+    void _update_frames();
+    void _relayout();
+
+    // What the cached background was drawn for.
+    struct BackdropKey {
+        QSize size;
+        qreal ratio = 0.0;
+        double scale = 0.0;
+        int report = -1;  // counts setups
+        bool operator==(const BackdropKey&) const = default;
+    };
+
+    BattleSim _sim;
+    int _setups = 0;
+    QPixmap _backdrop;
+    BackdropKey _backdrop_key;
+    int _backdrop_builds = 0;
+    // Shown but out of sight: nothing says when a scroll brings it back, so
+    // it looks again now and then.
+    Ticker _look_again;
+};
