@@ -24,12 +24,13 @@ constexpr int MAIN_UNIVERSE = World::MAIN_UNIVERSE;
 constexpr int INVITE_UNIVERSE = World::INVITE_UNIVERSE;
 constexpr int ENDED_UNIVERSE = World::ENDED_UNIVERSE;
 
-// A home world of one of the governors the world plays itself, in the main universe.
-const Planet* first_seeded_planet(World& world)
+// A home world of one of the governors the world plays itself, in the main
+// universe; not one of `skip`'s.
+Planet* first_seeded_planet(World& world, int skip = 0)
 {
-    for (int id = 1; const Planet* p = world.planet(id); ++id) {
+    for (int id = 1; Planet* p = world.planet(id); ++id) {
         const Player* owner = world.player(p->player_id);
-        if (owner && owner->account_id == 0 && owner->universe_id == MAIN_UNIVERSE)
+        if (owner && owner->account_id == 0 && owner->universe_id == MAIN_UNIVERSE && owner->id != skip)
             return p;
     }
     return nullptr;
@@ -111,6 +112,29 @@ void seed_mailbox(World& world, Player& player, Planet& home, const Planet& embe
                                             "bevor das eskaliert.\n\n%2")
                                  .arg(neighbour->name, them.name)))
             dated(1, false);
+    }
+}
+
+// Events to see at once: an anomaly in the home system, a bounty the
+// neighbour put on the demo governor and one another governor put on the
+// neighbour. The sponsors had saved up their stakes.
+void seed_events(World& world, const Player& player, const Planet& home, const Planet* neighbour)
+{
+    const Universe& u = world.universe_of(home);
+    for (int position = 15; position >= 1; --position)
+        if (world.add_anomaly(u.id, {home.sector, home.system, position}, {7200, 4800, 1600}, 18.0 * 3600.0 / u.speed))
+            break;
+    if (!neighbour)
+        return;
+    Player& rival = *world.player(neighbour->player_id);
+    Planet& rival_home = *world.planet(neighbour->id);
+    const Resources on_demo{6000, 4000, 2000};
+    rival_home.stock += on_demo;
+    world.place_bounty(rival, rival_home, player.name, on_demo);
+    if (Planet* other = first_seeded_planet(world, rival.id)) {
+        const Resources on_rival{9000, 6000, 0};
+        other->stock += on_rival;
+        world.place_bounty(*world.player(other->player_id), *other, rival.name, on_rival);
     }
 }
 
@@ -210,6 +234,7 @@ Outcome seed(GameServer& server, const QString& email, const QString& password, 
         world.claim_quest(player, home, QString::fromLatin1(quest));
 
     seed_mailbox(world, player, home, ember, neighbour);
+    seed_events(world, player, home, neighbour);
 
     // The news of the demo's own empire, after its settling.
     Universe& main = *world.universe(MAIN_UNIVERSE);

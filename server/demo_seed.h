@@ -9,7 +9,8 @@
 // the station world and a raid on its way back are under way. Its mailbox
 // holds a notice, a delivery, an espionage report, an expedition find, a
 // pirate attack and a neighbour's mail; the report, the attack and the mail
-// are unread.
+// are unread. An anomaly waits in the home system, the neighbour has put a
+// bounty on the demo governor and another governor one on the neighbour.
 
 #include "world/outcome.h"
 

@@ -17,7 +17,10 @@ ApiRoutes::ApiRoutes(World& world, Accounts& accounts) : _world(world), _account
     _add_galaxy_routes();
     _add_station_routes();
     _add_message_routes();
+    _add_expedition_routes();
     _add_admin_routes();
+    _add_event_routes();
+    _add_bounty_routes();
 }
 
 void ApiRoutes::_add(const char* method, const char* pattern, bool needs_login, Handler handler)

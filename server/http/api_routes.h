@@ -5,7 +5,8 @@
 // matching are in api_routes.cpp; each endpoint family adds its routes in its
 // own file (auth_routes.cpp, universe_routes.cpp, planet_routes.cpp,
 // player_routes.cpp, points_routes.cpp, chronicle_routes.cpp, fleet_routes.cpp,
-// galaxy_routes.cpp, station_routes.cpp, message_routes.cpp, admin_routes.cpp).
+// galaxy_routes.cpp, station_routes.cpp, message_routes.cpp, expedition_routes.cpp,
+// admin_routes.cpp, event_routes.cpp, bounty_routes.cpp).
 
 #include "accounts.h"
 #include "world/world.h"
@@ -73,7 +74,10 @@ private:
     void _add_galaxy_routes();
     void _add_station_routes();  // phalanx and jump gate
     void _add_message_routes();
+    void _add_expedition_routes(); // expedition decisions
     void _add_admin_routes();
+    void _add_event_routes();   // the universe's events
+    void _add_bounty_routes();
 
     // The answer to an order on a planet: the new planet state or the refusal.
     ApiReply _planet_answer(Planet& p, const Outcome& outcome);

@@ -8,6 +8,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 
 namespace standin {
@@ -17,6 +18,15 @@ namespace {
 // Without a given strength the armada is a tenth stronger than the defence it
 // was announced to, so the governors must build up to fight it off.
 constexpr double DEFAULT_STRENGTH_FACTOR = 1.1;
+
+// An armada's ships are worth what light fighters of its strength would cost
+// (4 000 resources for an attack of 50); that is how its value and the value
+// the defenders destroy are told.
+constexpr double VALUE_PER_STRENGTH = 80.0;
+// Of the armada's value, what the home worlds share as their reward when they
+// fight it off, as ore, silicon and helium.
+constexpr double REWARD_SHARE = 0.05;
+const Resources REWARD_SPLIT{0.5, 0.3, 0.2};
 
 QString whole(double v) { return QLocale(QLocale::German).toString(qlonglong(std::llround(v))); }
 
@@ -32,6 +42,20 @@ double World::defense_of(const Planet& p) const
         if (const UnitRule* rule = Rules::unit(type))
             sum += rule->attack * weapons * double(count) * (rule->defense ? guard : 1.0);
     return sum;
+}
+
+double World::armada_value(double strength) { return std::round(strength * VALUE_PER_STRENGTH); }
+
+std::vector<ArmadaDefender> World::armada_defenders(int universe_id) const
+{
+    std::vector<ArmadaDefender> out;
+    for (const auto& [id, player] : _players)
+        if (player.universe_id == universe_id && !player.planets.empty())
+            if (const Planet* home = planet(player.planets.front()))
+                out.push_back({id, player.name, defense_of(*home), 0});
+    std::stable_sort(out.begin(), out.end(),
+                     [](const ArmadaDefender& a, const ArmadaDefender& b) { return a.defense > b.defense; });
+    return out;
 }
 
 double World::home_defense(int universe_id) const
@@ -56,11 +80,14 @@ Outcome World::schedule_armada(int universe_id, double seconds, double strength)
     Armada armada;
     armada.arrives = _now + to_millis(std::max(1.0, seconds));
     armada.strength = strength > 0 ? strength : std::round(home_defense(universe_id) * DEFAULT_STRENGTH_FACTOR);
+    const double worlds = double(std::max<size_t>(1, armada_defenders(universe_id).size()));
+    armada.reward = (REWARD_SPLIT * (armada_value(armada.strength) * REWARD_SHARE / worlds)).rounded();
     u->armada = armada;
     const QString warning =
         QStringLiteral("Die Armada (Stärke %1) greift die Heimatwelten von %2 gemeinsam an. Eure vereinte Abwehr "
-                       "beträgt jetzt %3.")
-            .arg(whole(armada.strength), u->name, whole(home_defense(universe_id)));
+                       "beträgt jetzt %3. Schlagt ihr sie zurück, erhält jede Heimatwelt %4 Rohstoffe als "
+                       "Belohnung.")
+            .arg(whole(armada.strength), u->name, whole(home_defense(universe_id)), whole(armada.reward.total()));
     for (const auto& [id, player] : _players)
         if (player.universe_id == universe_id)
             notify(id, QStringLiteral("system"), QStringLiteral("Eine Piraten-Armada ist im Anmarsch!"), warning,
@@ -74,6 +101,19 @@ void World::_armada_arrives(Universe& u)
     u.armada.reset();
     const double defense = home_defense(u.id);
     const bool beaten = defense >= armada.strength;
+    // Every home world destroys its defence's worth of the armada; together
+    // never more than there is of it.
+    ArmadaStrike strike{armada, beaten, armada_defenders(u.id)};
+    const double destroyed_share = defense > 0 ? std::min(1.0, armada.strength / defense) : 0.0;
+    for (ArmadaDefender& d : strike.defenders) {
+        d.destroyed = std::round(armada_value(d.defense) * destroyed_share);
+        if (beaten) {
+            Planet& home = _planets.at(_players.at(d.player_id).planets.front());
+            settle(home);
+            home.stock += armada.reward;
+        }
+    }
+    _events[u.id].last_armada = strike;
     const QString text =
         beaten ? QStringLiteral("Die Heimatwelten von %1 haben die Piraten-Armada gemeinsam zurückgeschlagen "
                                 "(Abwehr %2 gegen Stärke %3).")
@@ -85,7 +125,8 @@ void World::_armada_arrives(Universe& u)
                                  : QStringLiteral("Die Piraten-Armada hat die Abwehr durchbrochen!");
     for (const auto& [id, player] : _players)
         if (player.universe_id == u.id)
-            notify(id, QStringLiteral("system"), title, told, Json::object());
+            notify(id, QStringLiteral("system"), title, told,
+                   beaten && !player.planets.empty() ? Json{{"reward", armada.reward.to_json()}} : Json::object());
 }
 
 } // namespace standin

@@ -168,6 +168,15 @@ Ships rebuilt_defense(const Ships& lost)
     return out;
 }
 
+double value(const Ships& units)
+{
+    double sum = 0;
+    for (const auto& [type, count] : units)
+        if (const UnitRule* rule = Rules::unit(type))
+            sum += rule->cost.total() * double(count);
+    return sum;
+}
+
 } // namespace Combat
 
 } // namespace standin

@@ -48,6 +48,8 @@ Resources loot(const Resources& stock, double room);
 // The wreckage of destroyed ships; defence leaves none.
 Resources debris(const Ships& lost);
 Ships rebuilt_defense(const Ships& lost);
+// What units are worth: the resources they cost, all kinds together.
+double value(const Ships& units);
 
 } // namespace Combat
 

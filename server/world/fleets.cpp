@@ -72,8 +72,8 @@ Outcome World::plan_fleet(const Planet& origin, const FleetOrder& order, FleetPl
         return refuse(409, "In die unbekannten Weiten (Position 16) fliegen nur Expeditionen.");
     if (expedition && target.position != FleetRules::EXPANSES)
         return refuse(409, "Expeditionen fliegen nur in die unbekannten Weiten (Position 16).");
-    if (is(mission, "anomaly"))
-        return refuse(409, "In diesem Universum gibt es noch keine Anomalien.");
+    if (is(mission, "anomaly") && !anomaly_at(u.id, target))
+        return refuse(409, "An diesem Ziel ist keine Anomalie. Die aktiven Anomalien stehen unter „Ereignisse“.");
 
     const Planet* there = planet_at(u.id, target);
     const bool own = there && there->player_id == owner.id;
@@ -270,6 +270,8 @@ void World::_fleet_arrives(Fleet& fleet)
         next = _recycle(fleet);
     else if (is(mission, "expedition"))
         next = _expedition(fleet);
+    else if (is(mission, "anomaly"))
+        next = _anomaly(fleet);
 
     if (next == Next::Home && origin != 0 && fleet.ship_count() > 0)
         _fly_home(fleet);

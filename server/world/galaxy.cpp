@@ -1,6 +1,7 @@
 #include "world/galaxy.h"
 
 #include "time_text.h"
+#include "world/event_records.h"
 #include "world/fleet_rules.h"
 
 #include <algorithm>
@@ -16,7 +17,7 @@ std::string s(const QString& text) { return text.toStdString(); }
 
 constexpr int LAST_PLANET_POSITION = FleetRules::EXPANSES - 1;
 
-Json planet_in_slot(const Planet& p, const Player& owner, const Player& viewer)
+Json planet_in_slot(const World& world, const Planet& p, const Player& owner, const Player& viewer)
 {
     const bool own = owner.id == viewer.id;
     const bool vacation = owner.vacation_since.has_value();
@@ -35,7 +36,7 @@ Json planet_in_slot(const Planet& p, const Player& owner, const Player& viewer)
                 {"vacation", vacation},
                 {"inactive", false},
                 {"attackBlocked", blocked},
-                {"bounty", 0},
+                {"bounty", std::round(world.bounty_on(owner))},
                 {"title", nullptr},
                 {"specialization", p.specialization ? Json(s(*p.specialization)) : Json(nullptr)}};
 }
@@ -54,7 +55,9 @@ Outcome system_record(const World& world, const Player& viewer, int64_t sector, 
         const Coords at{int(sector), shown, position};
         Json slot{{"position", position}, {"planet", nullptr}, {"debris", nullptr}, {"anomaly", nullptr}};
         if (const Planet* p = world.planet_at(u.id, at))
-            slot["planet"] = planet_in_slot(*p, *world.player(p->player_id), viewer);
+            slot["planet"] = planet_in_slot(world, *p, *world.player(p->player_id), viewer);
+        else if (const Anomaly* a = world.anomaly_at(u.id, at))
+            slot["anomaly"] = EventRecords::anomaly_slot(*a);
         if (auto field = u.debris.find(at); field != u.debris.end()) {
             const Resources d = field->second.rounded();
             slot["debris"] = Json{{"ore", d.ore}, {"silicon", d.silicon}};

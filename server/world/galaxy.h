@@ -1,8 +1,9 @@
 #pragma once
 // The galaxy as one governor sees it: a system's positions with the planets,
-// their owners and the debris there, and the fleet movements a phalanx scan
-// found. Of another governor only what anyone may see is shown: names, points,
-// the station and vacation mode; never stock, levels or ships.
+// their owners and the debris and anomalies there, and the fleet movements a
+// phalanx scan found. Of another governor only what anyone may see is shown:
+// names, points, the station, vacation mode and the bounty on their head;
+// never stock, levels or ships.
 
 #include "world/world.h"
 

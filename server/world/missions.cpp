@@ -79,6 +79,10 @@ World::Next World::_attack(Fleet& fleet, Planet* there)
         there->stock -= loot;
         fleet.cargo += loot;
     }
+    // Pirates hunt no bounties; a governor who wins collects those on the defender.
+    const Resources bounty = won && fleet.player_id != 0
+                                 ? _claim_bounties(fleet, defender, Combat::value(battle.defender_losses))
+                                 : Resources{};
 
     Json rounds = Json::array();
     for (const Combat::Round& r : battle.rounds)
@@ -97,7 +101,7 @@ World::Next World::_attack(Fleet& fleet, Planet* there)
                     {"stationCreated", false},
                     {"defenseRebuilt", units_json(rebuilt)},
                     {"loot", loot.to_json()},
-                    {"bounty", Resources{}.to_json()},
+                    {"bounty", bounty.to_json()},
                     {"debris", debris.to_json()}};
     const QString where = QStringLiteral("%1 [%2]").arg(there->name, there->coords());
     notify(fleet.player_id, QStringLiteral("combat"),
@@ -200,6 +204,7 @@ World::Next World::_colonize(Fleet& fleet, Planet* there)
             colony.units[type] += n;
     add_chronicle(_universes.at(owner.universe_id), QStringLiteral("colony"),
                   QStringLiteral("%1 hat %2 [%3] besiedelt.").arg(owner.name, colony.name, colony.coords()));
+    _spawn_anomalies(_universes.at(owner.universe_id));
     notify(owner.id, QStringLiteral("fleet"), QStringLiteral("Neue Kolonie auf [%1]").arg(where), {},
            Json{{"cargo", fleet.cargo.to_json()}});
     return Next::Gone;

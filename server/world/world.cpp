@@ -24,6 +24,7 @@ World::World(const Config& config)
 {
     _seed();
     refresh_ranking();
+    _start_events();
 }
 
 // ---------------------------------------------------------------- seeding
@@ -122,7 +123,7 @@ Planet& World::add_planet(Player& owner, const QString& name)
     Coords at;
     for (int attempt = 0; attempt < 10000; ++attempt) {
         at = {roll(1, u.sectors), roll(1, u.systems), roll(3, 13)};
-        if (!planet_at(u.id, at))
+        if (!planet_at(u.id, at) && !anomaly_at(u.id, at))
             break;
     }
     Planet& p = _place_planet(owner, name, at);
@@ -288,7 +289,7 @@ void World::advance_to(Millis t)
     if (t <= _now)
         return;
     for (;;) {
-        enum class What { None, Build, Research, Units, Fleet, Armada, Decision } what = What::None;
+        enum class What { None, Build, Research, Units, Fleet, Armada, Decision, Events } what = What::None;
         Millis best = std::numeric_limits<Millis>::max();
         int who = 0;
         Decision* decision = nullptr;
@@ -324,6 +325,10 @@ void World::advance_to(Millis t)
                 what = What::Armada;
                 who = id;
             }
+        if (const Millis due = _events_due(); due < best) {
+            best = due;
+            what = What::Events;
+        }
         for (const auto& [id, f] : _fleets) {
             const std::optional<Millis> next = f.status == FleetStatus::Outbound    ? f.arrives
                                                : f.status == FleetStatus::Returning ? f.returns
@@ -351,6 +356,7 @@ void World::advance_to(Millis t)
         }
         case What::Armada: _armada_arrives(_universes.at(who)); break;
         case What::Decision: _decision_expires(_players.at(who), *decision); break;
+        case What::Events: _run_events(); break;
         case What::None: break;
         }
     }

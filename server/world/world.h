@@ -10,9 +10,12 @@
 // reports it writes), armada.cpp (pirate armadas and the home worlds'
 // defence), decisions.cpp (expedition decisions), players.cpp (joining,
 // renaming, vacation, tutorial rewards), station.cpp (the phalanx and the
-// jump gate) and messages.cpp (the mailbox and mail). points.* computes scores; the ranking is refreshed here. The
-// rules of flying and fighting are in fleet_rules.* and combat.*.
+// jump gate), messages.cpp (the mailbox and mail), events.cpp (the clock of
+// the universe's events), anomalies.cpp, challenge.cpp and bounties.cpp.
+// points.* computes scores; the ranking is refreshed here. The rules of
+// flying and fighting are in fleet_rules.* and combat.*.
 
+#include "world/event_model.h"
 #include "world/outcome.h"
 #include "world/world_model.h"
 
@@ -150,6 +153,17 @@ public:
     // An expedition decision for the governor, due `seconds` from now. The
     // reference holds only until the governor's next decision is added.
     Decision& add_decision(Player& player, double seconds);
+    // What a choice brought (decisions.cpp).
+    struct DecisionOutcome {
+        QString title;            // the outcome's short text
+        bool gain = true;         // false: a risky option that went wrong
+        Resources reward;         // what reached the hold or the home world
+        int64_t ships_lost = 0;
+    };
+    // The governor's choice in an open decision of theirs: a safe option pays
+    // its reward, a risky one pays it or costs ships, as the world's draw
+    // falls. A fleet that waited takes the outcome home; a notice records it.
+    Outcome decide(Player& player, int decision_id, const QString& choice, DecisionOutcome* outcome = nullptr);
 
     // Seeding and demo helpers.
     Player& add_player(int account_id, int universe_id, const QString& name);
@@ -162,6 +176,25 @@ public:
     // outbound one arrives at its target, a returning one is home (the demo's history).
     void arrive_now(int fleet_id);
     void add_chronicle(Universe& u, const QString& kind, const QString& text, std::optional<Millis> at = {});
+
+    // The universe's events: anomalies, the weekly challenge, bounties and the
+    // latest armada that struck. Every running universe keeps a few anomalies.
+    const UniverseEvents& events_of(int universe_id) const;
+    // An anomaly for `seconds` on a free position 1 to 15; null when the place is taken.
+    // The pointer holds until the universe's next anomaly comes or goes.
+    const Anomaly* add_anomaly(int universe_id, const Coords& at, const Resources& content, double seconds);
+    // The anomaly there now; null when there is none or a planet stands there.
+    const Anomaly* anomaly_at(int universe_id, const Coords& at) const;
+    // The ranked points gained since the week began, and the universe's governors by it, most first.
+    double challenge_value(const Player& p) const;
+    std::vector<const Player*> challenge_standings(int universe_id) const;
+    // Every governor's home world with its defence now, the strongest first.
+    std::vector<ArmadaDefender> armada_defenders(int universe_id) const;
+    // What the ships of an armada of that strength are worth, in resources.
+    static double armada_value(double strength);
+    // A stake on the head of the governor of that name, taken off `from`.
+    Outcome place_bounty(Player& sponsor, Planet& from, const QString& target, const Resources& stake);
+    double bounty_on(const Player& target) const;
 
 private:
     void _seed();
@@ -186,10 +219,23 @@ private:
     Planet& _place_planet(Player& owner, const QString& name, const Coords& at);
     void _armada_arrives(Universe& u);
     void _decision_expires(Player& player, Decision& decision);
+    // Puts `reward` into the hold of the decision's waiting fleet (as much as
+    // fits) and sends it home, or else onto the home world; says where.
+    Resources _decision_reward(Player& player, const Decision& decision, const Resources& reward, QString* where);
     void _end_season(Universe& u);
     void _settle_to(Planet& p, Millis t);
     void _settle_player(Player& player, Millis t);
     void _push(int player_id, const Json& message);
+    void _start_events();
+    Millis _events_due() const;
+    void _run_events();
+    void _spawn_anomalies(Universe& u);
+    void _end_challenge_week(Universe& u);
+    void _start_challenge_week(Universe& u, Millis starts);
+    void _bounty_expires(const Bounty& bounty);
+    Next _anomaly(Fleet& fleet);
+    // The stakes on a defeated governor, paid to the victor's planet when enough was destroyed.
+    Resources _claim_bounties(const Fleet& victor, const Player& target, double destroyed);
 
     Config _config;
     Millis _now = 0;
@@ -207,6 +253,10 @@ private:
     int _next_chronicle = 1;
     int _next_decision = 1;
     Millis _ranked_at = 0;
+    std::map<int, UniverseEvents> _events;
+    std::mt19937 _event_rng; // apart from _rng, so the events leave every other draw as it was
+    int _next_anomaly = 1;
+    int _next_bounty = 1;
 };
 
 } // namespace standin

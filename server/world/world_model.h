@@ -191,6 +191,7 @@ struct ChronicleEntry {
 struct Armada {
     Millis arrives = 0;
     double strength = 0; // against the combined defence of the home worlds
+    Resources reward;    // paid to every home world when it is fought off
 };
 
 struct Universe {

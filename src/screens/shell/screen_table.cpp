@@ -1,11 +1,14 @@
 #include "screens/shell/screen_table.h"
 
+#include "screens/community/missions.h"
 #include "screens/economy/buildings.h"
 #include "screens/economy/overview.h"
 #include "screens/economy/research.h"
 #include "screens/economy/shipyard.h"
 #include "screens/fleet/fleet.h"
 #include "screens/fleet/galaxy.h"
+#include "screens/messages/bounties.h"
+#include "screens/messages/events.h"
 #include "screens/messages/messages.h"
 #include "screens/screen_base.h"
 
@@ -24,6 +27,9 @@ const ScreenTable& SCREENS()
         {QStringLiteral("fleet"), make<Fleet>},
         {QStringLiteral("galaxy"), make<Galaxy>},
         {QStringLiteral("messages"), make<Messages>},
+        {QStringLiteral("missions"), make<Missions>},
+        {QStringLiteral("events"), make<Events>},
+        {QStringLiteral("bounties"), make<Bounties>},
     };
     return table;
 }
