@@ -29,6 +29,10 @@ SpinBox::SpinBox(int minimum, int maximum, int step, QWidget* parent) : QSpinBox
 
 int SpinBox::snapped(int v) const
 {
+    // The range's ends are always reachable, even off the grid: a stock of
+    // 1234 at steps of 500 can be taken whole.
+    if (v >= maximum())
+        return maximum();
     const qint64 lo = minimum();
     const qint64 step = std::max(1, singleStep());
     const double steps = std::round(static_cast<double>(v - lo) / static_cast<double>(step));

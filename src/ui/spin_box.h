@@ -1,6 +1,7 @@
 #pragma once
 // Themed whole-number spinner. Every value - set, stepped or typed - is snapped
-// to the step grid that starts at the minimum and then clamped to the range.
+// to the step grid that starts at the minimum and then clamped to the range;
+// the maximum itself stays reachable when it lies off the grid.
 
 #include <QSpinBox>
 

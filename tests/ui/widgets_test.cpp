@@ -39,6 +39,8 @@ private slots:
         QTest::newRow("negative typed") << 0 << 50 << 1 << "-20" << 0;
         QTest::newRow("grid starts at the minimum") << 5 << 100 << 10 << "22" << 25;
         QTest::newRow("maximum off the grid") << 0 << 95 << 10 << "500" << 95;
+        QTest::newRow("maximum off the grid, rounding down") << 0 << 1234 << 500 << "9999" << 1234;
+        QTest::newRow("maximum off the grid, typed") << 0 << 1234 << 500 << "1234" << 1234;
         QTest::newRow("billions clamp") << 0 << 1000000000 << 100 << "5000000000" << 1000000000;
     }
 
