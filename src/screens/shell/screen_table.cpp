@@ -1,5 +1,6 @@
 #include "screens/shell/screen_table.h"
 
+#include "screens/community/chronicle.h"
 #include "screens/community/missions.h"
 #include "screens/economy/buildings.h"
 #include "screens/economy/overview.h"
@@ -30,6 +31,7 @@ const ScreenTable& SCREENS()
         {QStringLiteral("missions"), make<Missions>},
         {QStringLiteral("events"), make<Events>},
         {QStringLiteral("bounties"), make<Bounties>},
+        {QStringLiteral("chronicle"), make<ChronicleScreen>},
     };
     return table;
 }
