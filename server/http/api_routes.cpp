@@ -21,6 +21,8 @@ ApiRoutes::ApiRoutes(World& world, Accounts& accounts) : _world(world), _account
     _add_admin_routes();
     _add_event_routes();
     _add_bounty_routes();
+    _add_alliance_routes();
+    _add_ranking_routes();
 }
 
 void ApiRoutes::_add(const char* method, const char* pattern, bool needs_login, Handler handler)

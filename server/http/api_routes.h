@@ -6,7 +6,8 @@
 // own file (auth_routes.cpp, universe_routes.cpp, planet_routes.cpp,
 // player_routes.cpp, points_routes.cpp, chronicle_routes.cpp, fleet_routes.cpp,
 // galaxy_routes.cpp, station_routes.cpp, message_routes.cpp, expedition_routes.cpp,
-// admin_routes.cpp, event_routes.cpp, bounty_routes.cpp).
+// admin_routes.cpp, event_routes.cpp, bounty_routes.cpp, alliance_routes.cpp,
+// ranking_routes.cpp).
 
 #include "accounts.h"
 #include "world/world.h"
@@ -78,6 +79,8 @@ private:
     void _add_admin_routes();
     void _add_event_routes();   // the universe's events
     void _add_bounty_routes();
+    void _add_alliance_routes(); // founding, joining, leaving, members and projects
+    void _add_ranking_routes();
 
     // The answer to an order on a planet: the new planet state or the refusal.
     ApiReply _planet_answer(Planet& p, const Outcome& outcome);

@@ -29,6 +29,7 @@ EconomyInputs World::inputs_of(const Planet& p) const
             if (it != spec->effect.end())
                 in.mine_bonus = it->second;
         }
+    in.mine_bonus += project_bonus(owner, QStringLiteral("beacon"));
     return in;
 }
 
@@ -156,7 +157,11 @@ static double spec_effect(const Planet& p, const char* key)
 }
 
 double World::research_time_bonus(const Planet& p) const { return spec_effect(p, "researchTime"); }
-double World::shipyard_time_bonus(const Planet& p) const { return spec_effect(p, "shipyardTime"); }
+double World::shipyard_time_bonus(const Planet& p) const
+{
+    // A time bonus below 0 shortens; the alliance's dry dock adds to the specialization's.
+    return spec_effect(p, "shipyardTime") - project_bonus(_players.at(p.player_id), QStringLiteral("drydock"));
+}
 double World::defense_bonus(const Planet& p) const { return spec_effect(p, "defense"); }
 
 int64_t World::can_build(const Planet& p, const UnitRule& rule) const

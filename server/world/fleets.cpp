@@ -89,6 +89,8 @@ Outcome World::plan_fleet(const Planet& origin, const FleetOrder& order, FleetPl
             return refuse(409, "Eigene Planeten kannst du nicht angreifen.");
         if (_players.at(there->player_id).vacation_since)
             return refuse(409, "Dieser Gouverneur ist im Urlaubsmodus und kann nicht angegriffen werden.");
+        if (owner.alliance_id && owner.alliance_id == _players.at(there->player_id).alliance_id)
+            return refuse(409, "Mitglieder deiner Allianz kannst du nicht angreifen.");
     } else if (is(mission, "espionage")) {
         if (own)
             return refuse(409, "Eigene Planeten musst du nicht ausspionieren.");
@@ -122,7 +124,7 @@ Outcome World::plan_fleet(const Planet& origin, const FleetOrder& order, FleetPl
     if (cargo.total() > capacity)
         return Refusal{409, QStringLiteral("Die Ladung passt nicht in die Schiffe (Laderaum %1).").arg(whole(capacity))};
     const double distance = FleetRules::distance(origin.at(), target);
-    const double speed = FleetRules::fleet_speed(ships, owner.research);
+    const double speed = FleetRules::fleet_speed(ships, owner.research) * (1.0 + project_bonus(owner, QStringLiteral("navNet")));
     const double seconds = FleetRules::flight_seconds(distance, speed, u.speed);
     const double fuel = FleetRules::fuel(ships, distance);
     const Resources stock = stock_at(origin, _now);

@@ -22,14 +22,16 @@ Json planet_in_slot(const World& world, const Planet& p, const Player& owner, co
     const bool own = owner.id == viewer.id;
     const bool vacation = owner.vacation_since.has_value();
     // The same reason the fleet order gives when it refuses an attack.
-    const Json blocked = !own && vacation ? Json("vacation") : Json(nullptr);
+    const Alliance* alliance = world.alliance_of(owner);
+    const bool ally = !own && alliance && viewer.alliance_id == owner.alliance_id;
+    const Json blocked = own ? Json(nullptr) : vacation ? Json("vacation") : ally ? Json("alliance") : Json(nullptr);
     return Json{{"id", p.id},
                 {"name", s(p.name)},
                 {"temperature", p.temperature},
                 {"own", own},
                 {"npc", false},
                 {"player", s(owner.name)},
-                {"alliance", nullptr},
+                {"alliance", alliance ? Json(s(alliance->tag)) : Json(nullptr)},
                 {"points", std::round(owner.points)},
                 {"emblem", nullptr},
                 {"station", p.station},

@@ -28,6 +28,9 @@ Json planet_record(const Planet& p)
 Json player_record(const World& world, const Player& player)
 {
     const Json vacation = player.vacation_since ? stamp(*player.vacation_since) : Json(nullptr);
+    const Alliance* alliance = world.alliance_of(player);
+    const Json alliance_json = alliance ? Json{{"id", alliance->id}, {"tag", s(alliance->tag)}, {"name", s(alliance->name)}}
+                                        : Json(nullptr);
     return Json{{"id", player.id},
                 {"name", s(player.name)},
                 {"rank", world.rank_of(player)},
@@ -36,7 +39,7 @@ Json player_record(const World& world, const Player& player)
                 {"maxPlanets", Rules::max_planets(player.level(QStringLiteral("astrophysics")))},
                 {"fleetsUsed", world.fleets_used(player)},
                 {"maxFleets", Rules::max_fleets(player.level(QStringLiteral("computerTech")))},
-                {"alliance", nullptr},
+                {"alliance", alliance_json},
                 {"vacationSince", vacation}};
 }
 

@@ -193,6 +193,15 @@ int World::player_count(int universe_id) const
                              [&](const auto& e) { return e.second.universe_id == universe_id; }));
 }
 
+std::vector<const Player*> World::players_in(int universe_id) const
+{
+    std::vector<const Player*> list;
+    for (const auto& [id, p] : _players)
+        if (p.universe_id == universe_id)
+            list.push_back(&p);
+    return list;
+}
+
 Player* World::player(int id)
 {
     auto it = _players.find(id);

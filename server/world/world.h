@@ -11,10 +11,12 @@
 // defence), decisions.cpp (expedition decisions), players.cpp (joining,
 // renaming, vacation, tutorial rewards), station.cpp (the phalanx and the
 // jump gate), messages.cpp (the mailbox and mail), events.cpp (the clock of
-// the universe's events), anomalies.cpp, challenge.cpp and bounties.cpp.
+// the universe's events), anomalies.cpp, challenge.cpp, bounties.cpp and
+// alliances.cpp (alliances and their projects).
 // points.* computes scores; the ranking is refreshed here. The rules of
 // flying and fighting are in fleet_rules.* and combat.*.
 
+#include "world/alliances.h"
 #include "world/event_model.h"
 #include "world/outcome.h"
 #include "world/world_model.h"
@@ -67,6 +69,8 @@ public:
     const Player* player(int id) const;
     Player* player_of(int account_id, int universe_id);
     std::vector<const Player*> players_of_account(int account_id) const;
+    // The governors of a universe, by id.
+    std::vector<const Player*> players_in(int universe_id) const;
     // The place in the ranking, by the points the ranking shows (Player::points).
     int rank_of(const Player& p) const;
     // Sets the ranked points of every running universe's governors to their
@@ -196,6 +200,24 @@ public:
     Outcome place_bounty(Player& sponsor, Planet& from, const QString& target, const Resources& stake);
     double bounty_on(const Player& target) const;
 
+    // Alliances (alliances.cpp): founded, joined and left by governors of a
+    // running season; only the founder removes members, and never themself.
+    Outcome found_alliance(Player& founder, const QString& tag, const QString& name, const QString& description,
+                           int* alliance_id = nullptr);
+    Outcome join_alliance(Player& player, int alliance_id);
+    Outcome leave_alliance(Player& player);
+    Outcome remove_member(Player& founder, int member_id);
+    // Takes off `from` only what the project still lacks of `offer`; `complete`
+    // tells whether that reached the next level.
+    Outcome fund_project(Player& donor, Planet& from, const QString& type, const Resources& offer,
+                         bool* complete = nullptr, Resources* taken = nullptr);
+    const Alliance* alliance(int id) const;
+    const Alliance* alliance_of(const Player& p) const;
+    // The universe's alliances, by id.
+    std::vector<const Alliance*> alliances(int universe_id) const;
+    // The bonus of the governor's alliance project of that type, as a fraction; 0 without an alliance.
+    double project_bonus(const Player& p, const QString& type) const;
+
 private:
     void _seed();
     void _seed_universe(Universe& u, int governors, std::vector<SeasonPlace> podium);
@@ -236,6 +258,7 @@ private:
     Next _anomaly(Fleet& fleet);
     // The stakes on a defeated governor, paid to the victor's planet when enough was destroyed.
     Resources _claim_bounties(const Fleet& victor, const Player& target, double destroyed);
+    void _drop_member(Alliance& a, Player& member);
 
     Config _config;
     Millis _now = 0;
@@ -257,6 +280,8 @@ private:
     std::mt19937 _event_rng; // apart from _rng, so the events leave every other draw as it was
     int _next_anomaly = 1;
     int _next_bounty = 1;
+    std::map<int, Alliance> _alliances;
+    int _next_alliance = 1;
 };
 
 } // namespace standin
