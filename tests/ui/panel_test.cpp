@@ -15,6 +15,10 @@ private slots:
         QTest::newRow("inside, away from every edge") << QRect(60, 120, 200, 80);
         QTest::newRow("over a rounded corner") << QRect(0, 0, 40, 40);
         QTest::newRow("along the border") << QRect(100, 0, 120, 12);
+        // The box lies 5 px inside the widget (half its shadow) with a 1 px border.
+        QTest::newRow("just inside the left border, between the corners") << QRect(8, 100, 40, 120);
+        QTest::newRow("just inside the bottom border") << QRect(100, 360, 80, 30);
+        QTest::newRow("inside, but within a corner's radius") << QRect(8, 8, 14, 14);
         QTest::newRow("the whole panel") << QRect(0, 0, 320, 400);
     }
     void a_part_repaints_as_the_whole()
