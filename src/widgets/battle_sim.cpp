@@ -189,8 +189,30 @@ void BattleSim::skip()
     _finish();
 }
 
+// The verdict stands on the report's own figures, start less losses, even
+// when its rounds are missing or count otherwise: the playback must not end
+// on numbers the report's tables contradict. A side without a losses record
+// keeps what its rounds said.
+void BattleSim::_final_figures()
+{
+    for (const Side side : {ATTACKER, DEFENDER}) {
+        const char* key = side == ATTACKER ? "attackerLosses" : "defenderLosses";
+        if (!json::has(_report, key) || !_report[key].is_object())
+            continue;
+        const Json& losses = _report[key];
+        for (Group& g : _groups[side]) {
+            const int64_t n = g.start - std::min(g.start, count_of(losses, g.key));
+            if (n != g.count) {
+                g.count = n;
+                g.shown = double(n);
+            }
+        }
+    }
+}
+
 void BattleSim::_finish()
 {
+    _final_figures();
     if (on_finished)
         on_finished();
 }

@@ -181,6 +181,7 @@ private:
     void _fire_side(Side side, const Json& round, double d);
     void _fire_beam(Side side);
     void _apply_round(const Json& round, bool effects);
+    void _final_figures();
     void _step_effects(double d);
     void _finish();
     const Json& _round_record(int index) const;

@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -419,8 +420,15 @@ private slots:
         QCOMPARE(finished, 1);
         QVERIFY(!sim.animating());
         QVERIFY(sim.beams().empty() && sim.explosions().empty());
-        QCOMPARE(count_of(sim, BattleSim::ATTACKER, "lightFighter"), qint64(100));
-        QCOMPARE(count_of(sim, BattleSim::DEFENDER, "rocketLauncher"), qint64(50));
+        // On the report's figures, start less losses, as its tables say.
+        QCOMPARE(count_of(sim, BattleSim::ATTACKER, "lightFighter"), qint64(70));
+        QCOMPARE(count_of(sim, BattleSim::DEFENDER, "rocketLauncher"), qint64(0));
+        // Without a losses record the start counts stand.
+        Json bare = with(battle(), "rounds", Json::array());
+        bare.erase("attackerLosses");
+        BattleSim start_only = sim_of(bare);
+        play(start_only);
+        QCOMPARE(count_of(start_only, BattleSim::ATTACKER, "lightFighter"), qint64(100));
     }
 
     void counts_end_at_the_reports_figures_data()
@@ -442,6 +450,22 @@ private slots:
                              "rounds": [{"attackerUnits": {"cruiser": 4499999999999999999},
                                          "defenderUnits": {"probe": 1}}]})")
             << 1.0 << -1.0;
+        QTest::newRow("rounds missing")
+            << QByteArray(R"({"attackerStart": {"cruiser": 10}, "attackerLosses": {"cruiser": 4},
+                             "defenderStart": {"probe": 5}, "defenderLosses": {"probe": 5}})")
+            << 1.0 << -1.0;
+        // The last round says 9 and 3; the report's losses say 6 and 0 are left.
+        QTest::newRow("rounds disagree")
+            << QByteArray(R"({"attackerStart": {"cruiser": 10}, "attackerLosses": {"cruiser": 4},
+                             "defenderStart": {"probe": 5}, "defenderLosses": {"probe": 5},
+                             "rounds": [{"attackerShots": 3, "attackerUnits": {"cruiser": 9},
+                                         "defenderUnits": {"probe": 3}}]})")
+            << 1.0 << -1.0;
+        QTest::newRow("rounds disagree, skipped") << QByteArray(R"({"attackerStart": {"cruiser": 10},
+                             "attackerLosses": {"cruiser": 4}, "defenderStart": {"probe": 5},
+                             "defenderLosses": {"probe": 99},
+                             "rounds": [{"attackerUnits": {"cruiser": 9}, "defenderUnits": {"probe": 3}}]})")
+                                                  << 1.0 << 0.5;
     }
     void counts_end_at_the_reports_figures()
     {
@@ -463,7 +487,8 @@ private slots:
             const Json& losses = json::obj(record, side == BattleSim::ATTACKER ? "attackerLosses" : "defenderLosses");
             QCOMPARE(sim.groups(side).size(), start.size());
             for (const BattleSim::Group& g : sim.groups(side)) {
-                const int64_t expected = json::integer(start, g.key) - json::integer(losses, g.key);
+                const int64_t expected =
+                    std::max<int64_t>(0, json::integer(start, g.key) - json::integer(losses, g.key));
                 QCOMPARE(g.count, expected);
                 QCOMPARE(g.shown, double(expected));
             }
