@@ -319,6 +319,7 @@ private slots:
         QCOMPARE(toasts[0][1].toString(), QStringLiteral("error"));
         QVERIFY(!Overlay::instance().has_sheet());
         QCOMPARE(server->count("POST", "/api/fleets"), 0);
+        QVERIFY(!Fleet::pull_running());
         const Json body = json::parse(server->requests.last().body);
         QCOMPARE(json::integer(body, "originPlanetId"), int64_t(8));
         QCOMPARE(json::str(body, "mission"), QStringLiteral("deploy"));
@@ -334,9 +335,14 @@ private slots:
         show_with(base_state());
         go_to_all();
         QSignalSpy toasts(&Game::instance(), &Game::toast);
-        card_named(screen, "Ferne Welt")->findChild<QAbstractButton*>("pull_button")->click();
+        QAbstractButton* pull = card_named(screen, "Ferne Welt")->findChild<QAbstractButton*>("pull_button");
+        pull->click();
+        pull->click();
         QTRY_VERIFY(Overlay::instance().has_sheet());
         frames(0.5);
+        // The second tap neither previewed again nor stacked a second question.
+        QCOMPARE(server->count("POST", "/api/fleets/preview"), 1);
+        QCOMPARE(Overlay::instance().sheet_count(), 1);
         const QString question = texts_in(Overlay::instance().top_sheet()).join('|');
         QVERIFY2(question.contains(QStringLiteral("Alle Schiffe von Ferne Welt nach Neuland holen?\nFlugzeit 1:02:05, "
                                                   "Treibstoff 1.200 Helium-3 (von Ferne Welt).")),
@@ -346,6 +352,7 @@ private slots:
         QTRY_VERIFY(server->count("GET", "/api/planets/7") >= 1);
         QTRY_COMPARE(toasts.size(), 1);
         QCOMPARE(toasts[0][0].toString(), QStringLiteral("Flotte von Ferne Welt ist unterwegs"));
+        QVERIFY(!Fleet::pull_running());
     }
 };
 

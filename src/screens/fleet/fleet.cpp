@@ -493,13 +493,25 @@ Json Fleet::pull_order(int64_t from, const Json& ships, const PlanetState::Plane
                 {"cargo", {{"ore", 0}, {"silicon", 0}, {"helium", 0}}}};
 }
 
+namespace {
+// One pull at a time, from its preview to the launch's answer: a second tap
+// meanwhile would stack a second question and could send two fleets.
+bool pulling = false;
+}
+
+bool Fleet::pull_running() { return pulling; }
+
 void Fleet::pull_all(int64_t, const QString& from_name, const QString& here_name, const Json& order)
 {
+    if (pulling)
+        return;
+    pulling = true;
     Api& api = Api::instance();
     api.api_post(QStringLiteral("/api/fleets/preview"), order, &Game::instance(),
                  [from_name, here_name, order](ApiResult& r) {
         const QString message = json::str(r.data, "message");
         if (!r.ok || !json::boolean(r.data, "ok")) {
+            pulling = false;
             Game::instance().toast(!message.isEmpty() ? message : r.message, QStringLiteral("error"));
             return;
         }
@@ -509,10 +521,13 @@ void Fleet::pull_all(int64_t, const QString& from_name, const QString& here_name
                      Ui::format_num(json::num(r.data, "fuel")));
         Overlay::instance().confirm(question, QStringLiteral("Losfliegen"), QStringLiteral("primary"),
                                     &Game::instance(), [from_name, order](bool yes) {
-            if (!yes)
+            if (!yes) {
+                pulling = false;
                 return;
+            }
             Api::instance().api_post(QStringLiteral("/api/fleets"), order, &Game::instance(),
                                      [from_name](ApiResult& launched) {
+                pulling = false;
                 if (launched.ok)
                     Game::instance().toast(QStringLiteral("Flotte von %1 ist unterwegs").arg(from_name),
                                            QStringLiteral("good"));

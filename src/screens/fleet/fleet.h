@@ -37,6 +37,8 @@ public:
     static Json pull_order(int64_t from, const Json& ships, const PlanetState::Planet& here);
     // Pull all: preview, ask, launch (refresh after a launch attempt).
     static void pull_all(int64_t from, const QString& from_name, const QString& here_name, const Json& order);
+    // A pull between its first tap and the launch's answer; further taps wait for it.
+    static bool pull_running();
 
     // Cards shown before a "+N weitere" line: a hostile server could send thousands.
     static constexpr size_t MAX_CARDS = 60;
