@@ -49,8 +49,9 @@ public:
     // The jump order of the form's values now: the selected target and the
     // ship types whose spinner is above 0.
     Json order() const;
-    // Sends the order unless one is on its way, the gate charges or the
-    // sheet is closed. True when it was sent.
+    // Sends the order unless one is on its way, no target is chosen or the
+    // sheet is closed; a charging gate is left to the server to refuse.
+    // True when it was sent.
     bool jump();
 
 private:

@@ -25,8 +25,10 @@ public:
     static QString kind_name(const QString& kind);
     static QString claim_path(const QString& mission_id);
 
-    // Panels shown before a "+N weitere" line: a hostile server could send
-    // thousands of entries.
+    // At most this many panels of each: a hostile server could send
+    // thousands of entries. Hostile fleets end with a "+N weitere" line, as
+    // they are a threat; decisions and news are cut silently (the decisions
+    // are all on the fleet screen, the news in the chronicle).
     static constexpr size_t MAX_HOSTILE = 10;
     static constexpr size_t MAX_DECISIONS = 10;
     static constexpr size_t MAX_NEWS = 10;
