@@ -166,7 +166,9 @@ double World::defense_bonus(const Planet& p) const { return spec_effect(p, "defe
 
 int64_t World::can_build(const Planet& p, const UnitRule& rule) const
 {
-    if (_can_order(p) || p.level(QStringLiteral("shipyard")) <= 0 || !missing(p, rule.needs).empty())
+    // Whatever order_units would refuse outright offers none.
+    if (_can_order(p) || p.level(QStringLiteral("shipyard")) <= 0 || !missing(p, rule.needs).empty()
+        || int(p.shipyard_queue.size()) >= Rules::SHIPYARD_QUEUE_MAX)
         return 0;
     const Resources stock = stock_at(p, _now);
     int64_t n = Rules::MAX_ORDER_UNITS;

@@ -1,23 +1,28 @@
 // The research screen built from planet states: the queue with the lab each
 // job runs in, action texts and toasts by queue state, when research buttons
-// may be pressed, the lab warning, and the cancel that asks first.
+// may be pressed, the lab warning, locked cards, the way to the tech tree,
+// and the cancel that asks first.
 
 #include "core/api.h"
 #include "core/frame_clock.h"
 #include "core/game.h"
 #include "core/overlay.h"
+#include "core/tr.h"
 #include "scripted_server.h"
 #include "screens/economy/research.h"
 #include "test_env.h"
 #include "ui/ui.h"
 #include "widgets/cards.h"
+#include "widgets/item_card.h"
 
 #include <QAbstractButton>
 #include <QDateTime>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -60,6 +65,14 @@ Json planet_state(int jobs = 0, int lab = 4)
 QList<QAbstractButton*> research_buttons(const QWidget* screen)
 {
     return screen->findChildren<QAbstractButton*>("card_button");
+}
+
+QStringList label_texts(const QWidget* root)
+{
+    QStringList texts;
+    for (const QLabel* l : root->findChildren<QLabel*>())
+        texts << l->text();
+    return texts;
 }
 
 void frames(double seconds, double step = 0.05)
@@ -235,6 +248,109 @@ private slots:
             QTest::qWait(100);
             QCOMPARE(server->count("POST", path), 0);
         }
+    }
+
+    void a_locked_card_names_its_requirements_within_bounds_data()
+    {
+        QTest::addColumn<Json>("missing");
+        QTest::addColumn<QString>("needs");
+        QTest::newRow("a building")
+            << Json::array({{{"kind", "building"}, {"type", "researchLab"}, {"level", 4}}})
+            << "Benötigt: " + tr_key("B_researchLab") + " 4";
+        QTest::newRow("research and the station")
+            << Json::array({{{"kind", "research"}, {"type", "energyTech"}, {"level", 8}}, {{"kind", "station"}}})
+            << "Benötigt: " + tr_key("R_energyTech") + " 8, Orbitalstation";
+        QTest::newRow("entries that are no records are skipped")
+            << Json::array({"laserTech", 5, nullptr, {{"kind", "research"}, {"type", "laserTech"}, {"level", 5}}})
+            << "Benötigt: " + tr_key("R_laserTech") + " 5";
+        Json many = Json::array();
+        QStringList named;
+        for (int i = 1; i <= 5000; ++i) {
+            many.push_back({{"kind", "research"}, {"type", "energyTech"}, {"level", i}});
+            if (i <= ItemCard::MAX_NEEDS)
+                named << tr_key("R_energyTech") + " " + QString::number(i);
+        }
+        named << QStringLiteral("+%1 weitere").arg(5000 - ItemCard::MAX_NEEDS);
+        QTest::newRow("thousands are counted, not named") << many << "Benötigt: " + named.join(", ");
+    }
+    void a_locked_card_names_its_requirements_within_bounds()
+    {
+        QFETCH(Json, missing);
+        QFETCH(QString, needs);
+        Json state = planet_state();
+        for (Json& item : state["researchItems"])
+            if (item["type"] == "plasmaTech")
+                item["missing"] = missing;
+        show_with(state);
+        QWidget* card = screen->findChild<QWidget*>("research_plasmaTech");
+        QVERIFY(card);
+        QVERIFY(!card->findChild<QAbstractButton*>("card_button"));
+        QCOMPARE(card->findChild<QLabel*>("card_requirements")->text(), needs);
+        QCOMPARE(research_buttons(screen).size(), 12);
+        QVERIFY(std::none_of(screen->cost_refs.begin(), screen->cost_refs.end(),
+                             [](const Cards::Card& c) { return json::str(c->item, "type") == "plasmaTech"; }));
+    }
+
+    void tech_tree_button_asks_for_the_tree()
+    {
+        show_with(planet_state());
+        QSignalSpy opened(&Game::instance(), &Game::open_screen);
+        screen->findChild<QAbstractButton*>("techtree_button")->click();
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened[0][0].toString(), QStringLiteral("techtree"));
+        QVERIFY(server->requests.isEmpty());
+    }
+
+    void a_waiting_job_reads_wartet_until_it_begins()
+    {
+        show_with(planet_state(2)); // the first runs 30 s more, the second begins in 30 s
+        QCOMPARE(screen->progress_refs.size(), size_t(2));
+        QCOMPARE(screen->progress_refs[0]->remain->text(), Ui::format_duration(30));
+        QCOMPARE(screen->progress_refs[1]->remain->text(), "wartet · " + Ui::format_duration(90));
+        TestEnv::set_now(TestEnv::now() + 40);
+        frames(0.3);
+        QCOMPARE(screen->progress_refs[1]->remain->text(), Ui::format_duration(50));
+    }
+
+    void a_long_queue_is_cut_to_a_screenful_data()
+    {
+        QTest::addColumn<int>("jobs");
+        QTest::addColumn<int>("junk"); // a non-record before each of the first jobs
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("more"); // empty: no such line
+        QTest::addColumn<QString>("heading");
+        QTest::newRow("twenty fit") << 20 << 0 << 20 << "" << "Forschungsliste 20/5";
+        QTest::newRow("one too many") << 21 << 0 << 20 << "+1 weitere" << "Forschungsliste 21/5";
+        QTest::newRow("thousands") << 5000 << 0 << 20 << "+4980 weitere" << "Forschungsliste 5000/5";
+        QTest::newRow("junk is not counted") << 25 << 25 << 20 << "+5 weitere" << "Forschungsliste 25/5";
+    }
+    void a_long_queue_is_cut_to_a_screenful()
+    {
+        QFETCH(int, jobs);
+        QFETCH(int, junk);
+        QFETCH(int, rows);
+        QFETCH(QString, more);
+        QFETCH(QString, heading);
+        Json state = planet_state(jobs);
+        for (Json& job : state["researchQueue"])
+            job["planetId"] = 8; // every row would carry a lab line
+        Json queue = Json::array();
+        for (size_t i = 0; i < state["researchQueue"].size(); ++i) {
+            if (int(i) < junk)
+                queue.push_back(i % 2 ? Json("energyTech") : Json(nullptr));
+            queue.push_back(state["researchQueue"][i]);
+        }
+        state["researchQueue"] = queue;
+        show_with(state);
+        QWidget* panel = screen->findChild<QWidget*>("queue_panel");
+        QVERIFY(panel);
+        QCOMPARE(panel->findChildren<QWidget*>("progress_row").size(), rows);
+        QCOMPARE(screen->progress_refs.size(), size_t(rows));
+        QCOMPARE(panel->findChildren<QLabel*>("lab_line").size(), rows);
+        const QStringList texts = label_texts(panel);
+        QVERIFY(texts.contains(heading));
+        QCOMPARE(texts.filter(QRegularExpression("^\\+\\d+ weitere$")), more.isEmpty() ? QStringList() : QStringList{more});
+        QVERIFY(panel->findChild<QWidget*>("cancel_button"));
     }
 
     void a_new_state_keeps_the_cards_and_moves_the_queue()
