@@ -43,8 +43,14 @@ int main(int argc, char** argv)
             return 2;
         }
         World& world = server.world();
-        if (options.demo_vacation)
-            world.set_vacation(*world.player(demo.player_id), true);
+        if (options.demo_vacation) {
+            // Vacation starts only with every fleet at home, and the demo's
+            // history has fleets under way: the demo picture sets it as if
+            // it had begun before they were sent.
+            Player& governor = *world.player(demo.player_id);
+            if (world.set_vacation(governor, true))
+                governor.vacation_since = world.now();
+        }
         Planet& home = *world.planet(demo.home_planet);
         for (double seconds : options.attacks)
             world.schedule_incoming(home, QStringLiteral("attack"), QStringLiteral("Piratenfürst Skarn"), 40, seconds);

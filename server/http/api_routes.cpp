@@ -23,6 +23,7 @@ ApiRoutes::ApiRoutes(World& world, Accounts& accounts) : _world(world), _account
     _add_bounty_routes();
     _add_alliance_routes();
     _add_ranking_routes();
+    _add_feedback_routes();
 }
 
 void ApiRoutes::_add(const char* method, const char* pattern, bool needs_login, Handler handler)

@@ -60,13 +60,19 @@ Outcome World::rename(Planet& p, const QString& name)
 
 Outcome World::set_vacation(Player& player, bool enable)
 {
-    const Universe& u = _universes.at(player.universe_id);
     if (enable == player.vacation_since.has_value())
         return enable ? refuse(409, "Der Urlaubsmodus ist bereits aktiv.")
                       : refuse(409, "Der Urlaubsmodus ist nicht aktiv.");
-    if (!enable) {
-        // Twelve hours of game time, so a fast universe lets it end sooner.
-        const Millis least = Millis(12 * HOUR / u.speed);
+    if (enable) {
+        // A fleet under way (one waiting at an expedition too) would fight,
+        // land or be lost while its owner is shielded and stopped.
+        if (fleets_used(player) > 0)
+            return refuse(409, "Der Urlaubsmodus geht nur, wenn alle Flotten zu Hause sind.");
+    } else {
+        // Twelve hours as the player lives them: a universe's own pace must
+        // not shorten the shield from attacks. Only the server's demo time
+        // factor does, as it does every time.
+        const Millis least = Millis(12 * HOUR / _config.speed);
         if (_now - *player.vacation_since < least)
             return refuse(409, "Der Urlaubsmodus kann frühestens nach 12 Stunden beendet werden.");
     }

@@ -218,6 +218,21 @@ public:
     // The bonus of the governor's alliance project of that type, as a fraction; 0 without an alliance.
     double project_bonus(const Player& p, const QString& type) const;
 
+    // Feedback of players (feedback.cpp): what they wrote and the game
+    // situation their client sent along, kept in memory with the account,
+    // oldest first, for the admin to read. Only the newest are kept.
+    struct Feedback {
+        int account_id = 0;
+        QString kind; // "bug" or "idea"
+        QString text; // trimmed
+        Json snapshot = Json::object();
+        Millis at = 0;
+    };
+    static constexpr int MAX_FEEDBACK_TEXT = 4000; // characters
+    static constexpr size_t MAX_FEEDBACK_KEPT = 1000;
+    Outcome add_feedback(int account_id, const QString& kind, const QString& text, Json snapshot);
+    const std::vector<Feedback>& feedback() const { return _feedback; }
+
 private:
     void _seed();
     void _seed_universe(Universe& u, int governors, std::vector<SeasonPlace> podium);
@@ -282,6 +297,8 @@ private:
     int _next_bounty = 1;
     std::map<int, Alliance> _alliances;
     int _next_alliance = 1;
+    // Players' feedback, oldest first (add_feedback).
+    std::vector<Feedback> _feedback;
 };
 
 } // namespace standin

@@ -12,6 +12,7 @@
 #include "screens/messages/events.h"
 #include "screens/messages/messages.h"
 #include "screens/screen_base.h"
+#include "screens/shell/settings.h"
 
 namespace Screens {
 
@@ -29,6 +30,7 @@ const ScreenTable& SCREENS()
         {QStringLiteral("galaxy"), make<Galaxy>},
         {QStringLiteral("messages"), make<Messages>},
         {QStringLiteral("missions"), make<Missions>},
+        {QStringLiteral("settings"), make<SettingsScreen>},
         {QStringLiteral("events"), make<Events>},
         {QStringLiteral("bounties"), make<Bounties>},
         {QStringLiteral("chronicle"), make<ChronicleScreen>},
