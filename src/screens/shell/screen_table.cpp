@@ -1,5 +1,6 @@
 #include "screens/shell/screen_table.h"
 
+#include "screens/community/alliance.h"
 #include "screens/community/chronicle.h"
 #include "screens/community/missions.h"
 #include "screens/economy/buildings.h"
@@ -34,6 +35,7 @@ const ScreenTable& SCREENS()
         {QStringLiteral("events"), make<Events>},
         {QStringLiteral("bounties"), make<Bounties>},
         {QStringLiteral("chronicle"), make<ChronicleScreen>},
+        {QStringLiteral("alliance"), make<AllianceScreen>},
     };
     return table;
 }
