@@ -33,13 +33,13 @@ Json planet_in_slot(const World& world, const Planet& p, const Player& owner, co
                 {"player", s(owner.name)},
                 {"alliance", alliance ? Json(s(alliance->tag)) : Json(nullptr)},
                 {"points", std::round(owner.points)},
-                {"emblem", nullptr},
+                {"emblem", Honors::worn_emblem(world, owner)},
                 {"station", p.station},
                 {"vacation", vacation},
                 {"inactive", false},
                 {"attackBlocked", blocked},
                 {"bounty", std::round(world.bounty_on(owner))},
-                {"title", nullptr},
+                {"title", Honors::worn_title(world, owner)},
                 {"specialization", p.specialization ? Json(s(*p.specialization)) : Json(nullptr)}};
 }
 

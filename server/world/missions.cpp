@@ -73,6 +73,8 @@ World::Next World::_attack(Fleet& fleet, Planet* there)
         _universes.at(fleet.universe_id).debris[fleet.target] += debris;
     const bool won = battle.winner == QLatin1String("attacker");
     const bool lost = battle.winner == QLatin1String("defender");
+    Honors::note_battle(player(fleet.player_id), defender, won,
+                        Combat::value(battle.attacker_losses) + Combat::value(battle.defender_losses));
     Resources loot;
     if (won) {
         loot = Combat::loot(there->stock, room_of(fleet));
@@ -231,6 +233,7 @@ World::Next World::_recycle(Fleet& fleet)
 World::Next World::_expedition(Fleet& fleet)
 {
     Player& owner = _players.at(fleet.player_id);
+    ++owner.expeditions;
     const QString kind = QStringLiteral("expedition");
     switch (FleetRules::expedition_find(uint32_t(_rng() % 100))) {
     case FleetRules::ExpeditionFind::Resources: {

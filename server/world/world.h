@@ -18,6 +18,7 @@
 
 #include "world/alliances.h"
 #include "world/event_model.h"
+#include "world/honors.h"
 #include "world/outcome.h"
 #include "world/world_model.h"
 
@@ -218,6 +219,18 @@ public:
     // The bonus of the governor's alliance project of that type, as a fraction; 0 without an alliance.
     double project_bonus(const Player& p, const QString& type) const;
 
+    // Honors (honors.cpp). check_honors records what the account's governors
+    // have reached by now, dated the moment it is first seen; check_all_honors
+    // does so for every account with a governor. An account wears only the
+    // emblem and title of an achievement it has earned, or none.
+    void check_honors(int account_id);
+    void check_all_honors();
+    const AccountHonors& honors_of(int account_id) const;
+    // Every account with honors recorded, by id.
+    const std::map<int, AccountHonors>& all_honors() const { return _honors; }
+    Outcome wear_emblem(int account_id, const std::optional<QString>& emblem);
+    Outcome wear_title(int account_id, const std::optional<QString>& title);
+
     // Feedback of players (feedback.cpp): what they wrote and the game
     // situation their client sent along, kept in memory with the account,
     // oldest first, for the admin to read. Only the newest are kept.
@@ -297,6 +310,10 @@ private:
     int _next_bounty = 1;
     std::map<int, Alliance> _alliances;
     int _next_alliance = 1;
+
+    // Honors by account id.
+    std::map<int, AccountHonors> _honors;
+
     // Players' feedback, oldest first (add_feedback).
     std::vector<Feedback> _feedback;
 };

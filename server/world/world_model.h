@@ -171,6 +171,11 @@ struct Player {
     std::vector<Decision> decisions; // open and decided, oldest first
     std::vector<Report> reports;     // the mailbox, oldest first
     int alliance_id = 0;             // 0: in no alliance
+    // Facts only the honors read: attacks won, the largest value destroyed in
+    // one battle fought, expeditions that reached the expanses.
+    int battles_won = 0;
+    double largest_battle = 0;
+    int expeditions = 0;
     int level(const QString& type) const;
 };
 

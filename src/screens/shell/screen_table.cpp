@@ -2,6 +2,7 @@
 
 #include "screens/community/alliance.h"
 #include "screens/community/chronicle.h"
+#include "screens/community/honors.h"
 #include "screens/community/missions.h"
 #include "screens/economy/buildings.h"
 #include "screens/economy/overview.h"
@@ -35,6 +36,7 @@ const ScreenTable& SCREENS()
         {QStringLiteral("events"), make<Events>},
         {QStringLiteral("bounties"), make<Bounties>},
         {QStringLiteral("chronicle"), make<ChronicleScreen>},
+        {QStringLiteral("honors"), make<HonorsScreen>},
         {QStringLiteral("alliance"), make<AllianceScreen>},
     };
     return table;
