@@ -23,6 +23,7 @@ ApiRoutes::ApiRoutes(World& world, Accounts& accounts) : _world(world), _account
     _add_bounty_routes();
     _add_alliance_routes();
     _add_ranking_routes();
+    _add_techtree_routes();
     _add_profile_routes();
     _add_feedback_routes();
 }

@@ -81,6 +81,7 @@ private:
     void _add_bounty_routes();
     void _add_alliance_routes(); // founding, joining, leaving, members and projects
     void _add_ranking_routes();
+    void _add_techtree_routes(); // the tech tree of an own planet
     void _add_profile_routes(); // honors: profile, worn emblem and title, hall of fame
     void _add_feedback_routes(); // feedback and the test notification
 

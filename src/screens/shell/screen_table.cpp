@@ -8,6 +8,7 @@
 #include "screens/economy/overview.h"
 #include "screens/economy/research.h"
 #include "screens/economy/shipyard.h"
+#include "screens/economy/techtree.h"
 #include "screens/fleet/fleet.h"
 #include "screens/fleet/galaxy.h"
 #include "screens/messages/bounties.h"
@@ -37,6 +38,7 @@ const ScreenTable& SCREENS()
         {QStringLiteral("bounties"), make<Bounties>},
         {QStringLiteral("chronicle"), make<ChronicleScreen>},
         {QStringLiteral("honors"), make<HonorsScreen>},
+        {QStringLiteral("techtree"), make<TechTreeScreen>},
         {QStringLiteral("alliance"), make<AllianceScreen>},
     };
     return table;
