@@ -2,18 +2,33 @@
 
 #include "core/frame_clock.h"
 #include "core/overlay.h"
+#include "core/ticker.h"
 #include "ui/ui.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QList>
 #include <QMouseEvent>
 #include <QPointingDevice>
 #include <QScrollBar>
+#include <QSlider>
 #include <QTouchEvent>
 #include <QWindow>
 
 #include <algorithm>
 #include <cmath>
+
+namespace {
+
+// Every scroller. One that keeps a touch to itself hides it from the
+// filters after it, and tells them its start and end instead.
+QList<TouchScroll*>& scrollers()
+{
+    static QList<TouchScroll*> all;
+    return all;
+}
+
+} // namespace
 
 TouchScroll* TouchScroll::attach(QAbstractScrollArea* scroll)
 {
@@ -41,10 +56,21 @@ TouchScroll::TouchScroll(QAbstractScrollArea* scroll) : QObject(scroll), _scroll
 
     qApp->installEventFilter(this);
     connect(&FrameClock::instance(), &FrameClock::frame, this, &TouchScroll::_glide);
+    scrollers().append(this);
+
+    _hold = new Ticker(HOLD, this, true);
+    connect(_hold, &Ticker::tick, this, [this] {
+        // The finger rested on the slider: it is the slider's now.
+        if (_slider_touch_on && !_slider_has_it && !_dragging) {
+            _pressing = false;
+            _give_to_slider(_last);
+        }
+    });
 }
 
 TouchScroll::~TouchScroll()
 {
+    scrollers().removeAll(this);
     if (qApp)
         qApp->removeEventFilter(this);
 }
@@ -79,9 +105,25 @@ bool TouchScroll::eventFilter(QObject* watched, QEvent* event)
 
     if (type == QEvent::TouchBegin) {
         const QEventPoint& first = touch.points().first();
+        const QPointF global = first.globalPosition();
         _finger = first.id();
-        _touch_down(first.globalPosition());
+        _touch_down(global);
+        if (QSlider* slider = _pressing ? _slider_at(global) : nullptr) {
+            _slider = slider;
+            _slider_touch_on = true;
+            _hold->start();
+            for (TouchScroll* other : scrollers())
+                if (other != this)
+                    other->_touch_down(global);
+            event->accept();
+            return true;
+        }
         return false;
+    }
+    if (_slider_touch_on) {
+        _slider_touch(touch, type);
+        event->accept();
+        return true;
     }
     if (type == QEvent::TouchEnd || type == QEvent::TouchCancel) {
         _touch_up();
@@ -125,16 +167,30 @@ bool TouchScroll::_touch_move(const QTouchEvent& event, const QPointF& global)
     const QPointF step = global - _last;
     _last = global;
 
+    if (_slider_has_it) {
+        _send_to_slider(QEvent::MouseMove, global);
+        return true;
+    }
     if (!_dragging) {
         const QPointF travelled = global - _start;
         if (std::hypot(travelled.x(), travelled.y()) <= Ui::pxf(THRESHOLD))
             return false;
         if (std::abs(travelled.x()) > std::abs(travelled.y())) {
             _pressing = false;
+            if (_slider_touch_on) {
+                // Pressed where the finger landed, as a direct touch would
+                // have been, and moved on to where it is.
+                _give_to_slider(_start);
+                _send_to_slider(QEvent::MouseMove, global);
+            }
             return false;
         }
         _dragging = true;
-        _cancel_press();
+        // A slider kept from its touch has nothing to cancel.
+        if (_slider_touch_on)
+            _hold->stop();
+        else
+            _cancel_press();
     }
 
     _position = std::clamp(_position - step.y(), 0.0, _max_position());
@@ -176,6 +232,82 @@ void TouchScroll::_cancel_press()
     QMouseEvent release(QEvent::MouseButtonRelease, far, far, far_global, Qt::LeftButton,
                         Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(window, &release);
+}
+
+QSlider* TouchScroll::_slider_at(const QPointF& global) const
+{
+    QWidget* top = _scroll->window();
+    QWidget* hit = top ? top->childAt(top->mapFromGlobal(global).toPoint()) : nullptr;
+    QSlider* slider = nullptr;
+    for (QWidget* w = hit; w && w != top; w = w->parentWidget()) {
+        if (!slider) {
+            auto* s = qobject_cast<QSlider*>(w);
+            if (s && s->orientation() == Qt::Horizontal && s->isEnabled())
+                slider = s;
+            continue;
+        }
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(w))
+            if (area == _scroll || of(area))
+                return area == _scroll ? slider : nullptr;
+    }
+    return nullptr;
+}
+
+void TouchScroll::_slider_touch(const QTouchEvent& event, QEvent::Type type)
+{
+    const QEventPoint* finger = nullptr;
+    for (const QEventPoint& p : event.points())
+        if (p.id() == _finger)
+            finger = &p;
+    if (type == QEvent::TouchCancel) {
+        _end_slider_touch(false, _last);
+        return;
+    }
+    if (type == QEvent::TouchEnd || (finger && finger->state() == QEventPoint::Released)) {
+        _end_slider_touch(true, finger ? finger->globalPosition() : _last);
+        return;
+    }
+    if (finger && finger->state() == QEventPoint::Updated && (_pressing || _slider_has_it))
+        _touch_move(event, finger->globalPosition());
+}
+
+void TouchScroll::_give_to_slider(const QPointF& global)
+{
+    _hold->stop();
+    _slider_has_it = true;
+    _send_to_slider(QEvent::MouseButtonPress, global);
+}
+
+// Straight to the slider: it is the one widget that may see this touch.
+void TouchScroll::_send_to_slider(QEvent::Type type, const QPointF& global)
+{
+    QSlider* slider = _slider;
+    if (!slider)
+        return;
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent mouse(type, slider->mapFromGlobal(global), slider->window()->mapFromGlobal(global), global,
+                      button, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(slider, &mouse);
+}
+
+void TouchScroll::_end_slider_touch(bool lifted, const QPointF& global)
+{
+    if (_slider_has_it) {
+        _send_to_slider(QEvent::MouseButtonRelease, global);
+    } else if (lifted && _pressing && !_dragging) {
+        // A tap: the slider takes it where the finger landed.
+        _give_to_slider(_start);
+        _send_to_slider(QEvent::MouseButtonRelease, _start);
+    }
+    _hold->stop();
+    _slider_touch_on = false;
+    _slider_has_it = false;
+    _slider = nullptr;
+    _touch_up();
+    for (TouchScroll* other : scrollers())
+        if (other != this)
+            other->_touch_up();
 }
 
 void TouchScroll::_glide(double dt)

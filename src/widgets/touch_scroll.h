@@ -5,16 +5,25 @@
 // sideways gesture is left alone. Only the topmost layer scrolls: a screen's
 // view while no sheet is open, a sheet's view while its sheet is on top.
 //
+// A slider would move the moment a finger lands on it, so a touch that
+// begins on a horizontal slider is kept from it: the slider gets the press
+// once the finger moves clearly sideways (more across than down beyond the
+// threshold) or rests there for HOLD seconds, and on a tap; a drag that
+// turns vertical first scrolls, and the slider never knew of it.
+//
 // The scroller watches touch events application-wide (before any widget) and
 // lives as a child of its view. Wheel and scroll-bar scrolling are untouched.
 // It wants frames only while it glides.
 
+#include <QEvent>
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
 
 class QAbstractScrollArea;
+class QSlider;
 class QTouchEvent;
+class Ticker;
 
 class TouchScroll : public QObject {
     Q_OBJECT
@@ -25,6 +34,8 @@ public:
     static constexpr double FRICTION = 4.5;
     // Below this speed (units per second) a glide stops.
     static constexpr double MIN_SPEED = 15.0;
+    // Seconds a finger rests on a slider before the slider takes the touch.
+    static constexpr double HOLD = 0.3;
 
     // Gives `scroll` touch scrolling and returns its scroller (the same one
     // when called twice). The view's own touch handling is switched off so
@@ -53,6 +64,15 @@ private:
     bool _touch_move(const QTouchEvent& event, const QPointF& global);
     void _touch_up();
     void _cancel_press();
+    // The horizontal slider under the point whose nearest touch-scrolled
+    // view is this one, or null.
+    QSlider* _slider_at(const QPointF& global) const;
+    // Every event of a touch that began on a slider; the scroller keeps
+    // them all, so Qt synthesizes no mouse events from them.
+    void _slider_touch(const QTouchEvent& event, QEvent::Type type);
+    void _give_to_slider(const QPointF& global);
+    void _send_to_slider(QEvent::Type type, const QPointF& global);
+    void _end_slider_touch(bool lifted, const QPointF& global);
     void _glide(double dt);
     void _set_gliding(bool on);
     double _max_position() const;
@@ -66,4 +86,10 @@ private:
     QPointF _last;
     double _velocity = 0.0;
     double _position = 0.0;  // pixels, with fraction; the bar shows its whole part
+    // The touch that began on this slider is the scroller's alone; once
+    // `_slider_has_it`, the slider was pressed and follows the finger.
+    QPointer<QSlider> _slider;
+    bool _slider_touch_on = false;
+    bool _slider_has_it = false;
+    Ticker* _hold = nullptr;
 };

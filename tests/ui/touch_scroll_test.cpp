@@ -1,6 +1,7 @@
 // Touch scrolling: taps still press, drags scroll instead of pressing,
 // sideways swipes are left alone, glides stop at the edges, and only the
-// topmost layer scrolls.
+// topmost layer scrolls. A touch on a slider moves it only once it turns
+// sideways or was held; a vertical drag from a slider scrolls and leaves it.
 
 #include "core/frame_clock.h"
 #include "core/overlay.h"
@@ -10,6 +11,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -66,6 +68,42 @@ struct Column {
     int max() const { return scroll->verticalScrollBar()->maximum(); }
 };
 
+// A tall column with a slider (0..100 in steps of 1, at 50) near its top,
+// content y 100 to 160, in a scroll view of 400 x 560 on its own window.
+struct SliderColumn {
+    std::unique_ptr<QWidget> window;
+    QScrollArea* scroll = nullptr;
+    Ui::Slider* slider = nullptr;
+
+    SliderColumn()
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(400, 600);
+        auto* content = new QWidget;
+        auto* list = new QVBoxLayout(content);
+        list->setContentsMargins(0, 100, 0, 0);
+        list->setSpacing(0);
+        slider = Ui::slider(0, 100, 1, 50);
+        slider->setFixedHeight(60);
+        list->addWidget(slider);
+        list->addStretch(1);
+        content->setMinimumHeight(3000);
+        scroll = Ui::scroll_area(content);
+        TouchScroll::attach(scroll);
+        scroll->setParent(window.get());
+        scroll->setGeometry(0, 0, 400, 560);
+    }
+
+    bool show()
+    {
+        window->show();
+        return QTest::qWaitForWindowExposed(window.get());
+    }
+    int value() const { return scroll->verticalScrollBar()->value(); }
+    // The knob's centre at the slider's value 50, in window coordinates.
+    QPoint knob() const { return slider->mapTo(window.get(), slider->rect().center()); }
+};
+
 } // namespace
 
 class TouchScrollTest : public QObject {
@@ -84,6 +122,8 @@ private:
     }
 
 private slots:
+    void initTestCase() { Ui::make_theme(); }
+
     void init()
     {
         Ui::scale = 1.0;
@@ -274,6 +314,96 @@ private slots:
         overlay.close_all();
         touch(drag);
         QVERIFY(column->value() > 0);
+    }
+
+    void vertical_drag_from_a_slider_scrolls_and_leaves_it_data()
+    {
+        QTest::addColumn<int>("dx");  // where the finger lands, from the knob
+        QTest::newRow("on the knob") << 0;
+        QTest::newRow("on the track") << -120;
+    }
+
+    void vertical_drag_from_a_slider_scrolls_and_leaves_it()
+    {
+        QFETCH(int, dx);
+        SliderColumn column;
+        QVERIFY(column.show());
+        QSignalSpy changed(column.slider, &QAbstractSlider::valueChanged);
+        QSignalSpy pressed(column.slider, &Ui::Slider::drag_started);
+        QSignalSpy released(column.slider, &Ui::Slider::drag_ended);
+
+        // A little sideways wobble on the way up, as a thumb does.
+        const QPoint start = column.knob() + QPoint(dx, 0);
+        QTest::touchEvent(column.window.get(), touch_device()).press(0, start);
+        for (const QPoint step : {QPoint(3, -6), QPoint(5, -20), QPoint(6, -40), QPoint(6, -70)})
+            QTest::touchEvent(column.window.get(), touch_device()).move(0, start + step);
+        QTest::touchEvent(column.window.get(), touch_device()).release(0, start + QPoint(6, -70));
+
+        QCOMPARE(column.value(), 64);  // the moves from the threshold on: 14 + 20 + 30
+        QCOMPARE(column.slider->value(), 50);
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(pressed.count(), 0);
+        QCOMPARE(released.count(), 0);
+        QVERIFY(!column.slider->isSliderDown());
+    }
+
+    void sideways_drag_on_a_slider_moves_it()
+    {
+        SliderColumn column;
+        QVERIFY(column.show());
+        QSignalSpy pressed(column.slider, &Ui::Slider::drag_started);
+        QSignalSpy released(column.slider, &Ui::Slider::drag_ended);
+
+        const QPoint start = column.knob();
+        QTest::touchEvent(column.window.get(), touch_device()).press(0, start);
+        // Under the threshold nothing moves yet.
+        QTest::touchEvent(column.window.get(), touch_device()).move(0, start + QPoint(8, 2));
+        QCOMPARE(column.slider->value(), 50);
+        QTest::touchEvent(column.window.get(), touch_device()).move(0, start + QPoint(40, 6));
+        QVERIFY(column.slider->value() > 50);
+        QVERIFY(column.slider->isSliderDown());
+        // Once the slider has it, the finger may wander off vertically too.
+        QTest::touchEvent(column.window.get(), touch_device()).move(0, start + QPoint(300, 80));
+        QTest::touchEvent(column.window.get(), touch_device()).release(0, start + QPoint(300, 80));
+
+        QCOMPARE(column.slider->value(), 100);
+        QCOMPARE(column.value(), 0);
+        QCOMPARE(pressed.count(), 1);
+        QCOMPARE(released.count(), 1);
+        QVERIFY(!column.slider->isSliderDown());
+    }
+
+    void tap_on_a_slider_sets_it()
+    {
+        SliderColumn column;
+        QVERIFY(column.show());
+        QSignalSpy released(column.slider, &Ui::Slider::drag_ended);
+
+        const QPoint at = column.slider->mapTo(column.window.get(), QPoint(22, column.slider->height() / 2));
+        QTest::touchEvent(column.window.get(), touch_device()).press(0, at);
+        QTest::touchEvent(column.window.get(), touch_device()).release(0, at);
+
+        QCOMPARE(column.slider->value(), 0);  // the left end of the track
+        QCOMPARE(released.count(), 1);
+        QVERIFY(!column.slider->isSliderDown());
+    }
+
+    void held_touch_on_a_slider_moves_it_at_once()
+    {
+        SliderColumn column;
+        QVERIFY(column.show());
+
+        const QPoint start = column.knob();
+        QTest::touchEvent(column.window.get(), touch_device()).press(0, start);
+        frames(TouchScroll::HOLD + 0.05);
+        QVERIFY(column.slider->isSliderDown());
+        // A small move, under the threshold, and a vertical one: both the slider's.
+        QTest::touchEvent(column.window.get(), touch_device()).move(0, start + QPoint(8, 0));
+        QVERIFY(column.slider->value() > 50);
+        QTest::touchEvent(column.window.get(), touch_device()).move(0, start + QPoint(8, -80));
+        QTest::touchEvent(column.window.get(), touch_device()).release(0, start + QPoint(8, -80));
+        QCOMPARE(column.value(), 0);
+        QVERIFY(!column.slider->isSliderDown());
     }
 };
 

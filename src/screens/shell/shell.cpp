@@ -17,6 +17,7 @@
 #include "screens/shell/shell_menu.h"
 #include "ui/snapshot.h"
 #include "ui/ui.h"
+#include "widgets/energy_menu.h"
 #include "widgets/planet_view.h"
 
 #include <QEasingCurve>
@@ -188,9 +189,10 @@ QWidget* Shell::_build_top_bar()
         _chips[chip->key()] = chip;
         chips->addWidget(chip, 1);
     }
-    // The energy chip answers a press with its press effect; the energy menu
-    // opens from its `activated` once that menu exists.
+    // The energy chip answers a press with its press effect and opens the
+    // energy menu.
     _chips[QStringLiteral("energy")]->set_pressable(true);
+    connect(_chips[QStringLiteral("energy")], &ResourceChip::activated, this, [] { EnergyMenu::open(); });
     rows->addLayout(chips);
     return bar;
 }
