@@ -4,6 +4,7 @@
 #include "screens/community/chronicle.h"
 #include "screens/community/honors.h"
 #include "screens/community/missions.h"
+#include "screens/community/ranking.h"
 #include "screens/economy/buildings.h"
 #include "screens/economy/overview.h"
 #include "screens/economy/research.h"
@@ -32,6 +33,7 @@ const ScreenTable& SCREENS()
         {QStringLiteral("fleet"), make<Fleet>},
         {QStringLiteral("galaxy"), make<Galaxy>},
         {QStringLiteral("messages"), make<Messages>},
+        {QStringLiteral("ranking"), make<RankingScreen>},
         {QStringLiteral("missions"), make<Missions>},
         {QStringLiteral("settings"), make<SettingsScreen>},
         {QStringLiteral("events"), make<Events>},

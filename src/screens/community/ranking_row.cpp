@@ -1,0 +1,166 @@
+#include "screens/community/ranking_row.h"
+
+#include "ui/ui.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace {
+
+constexpr double GAP = 12;
+constexpr double LINE_GAP = 2;
+
+QFont place_font() { return Ui::font(800, true, 26); }
+QFont name_font(int weight) { return Ui::font(weight, false, 23); }
+QFont detail_font() { return Ui::font(500, false, 18); }
+QFont points_font() { return Ui::font(700, false, 22); }
+QColor points_colour() { return Ui::lightened(Ui::ACCENT, 0.3); }
+
+Ui::Box row_box(bool me) { return Ui::panel_box(me ? RankingRow::OWN_FILL : Ui::GLASS, 16, 12); }
+
+// A text from the server, or empty for null, a wrong type or an empty text.
+QString text_of(const Json& row, const char* key)
+{
+    return Ui::cut_text(json::str(row, key), Ui::Label::MAX_LINE);
+}
+
+RankingRow::View common_view(const Json& row, size_t position)
+{
+    RankingRow::View v;
+    const auto rank = row.is_object() ? row.find("rank") : row.end();
+    v.place = row.is_object() && rank != row.end() && rank->is_number() ? QString::number(json::as_int(*rank))
+                                                                        : QString::number(qulonglong(position));
+    v.on_podium = position <= 3;
+    v.me = json::boolean(row, "me");
+    v.points = Ui::format_num(json::num(row, "points"));
+    return v;
+}
+
+} // namespace
+
+Json RankingRow::View::data() const
+{
+    const auto s = [](const QString& t) { return json::from_qstring(t); };
+    return Json::array({s(place), on_podium, emblem_slot, s(emblem), s(name), me, s(detail), s(points)});
+}
+
+RankingRow::View RankingRow::player_view(const Json& row, size_t position)
+{
+    View v = common_view(row, position);
+    v.emblem_slot = true;
+    // An emblem without a file is left out: its place stays empty.
+    const QString emblem = json::str(row, "emblem");
+    if (!emblem.isEmpty() && Ui::icon(emblem))
+        v.emblem = emblem;
+    v.name = text_of(row, "name");
+    const QString tag = text_of(row, "alliance");
+    if (!tag.isEmpty())
+        v.name += QStringLiteral("  [") + tag + QLatin1Char(']');
+    const QString title = text_of(row, "title");
+    if (!title.isEmpty())
+        v.detail = title + QStringLiteral(" · ");
+    v.detail += QStringLiteral("%1 Planeten").arg(json::integer(row, "planets"));
+    if (json::boolean(row, "vacation"))
+        v.detail += QStringLiteral(" · Urlaub");
+    return v;
+}
+
+RankingRow::View RankingRow::alliance_view(const Json& row, size_t position)
+{
+    View v = common_view(row, position);
+    // One pass: a tag holding "%1" must not take the name.
+    v.name = QStringLiteral("[%1] %2").arg(text_of(row, "tag"), text_of(row, "name"));
+    v.detail = QStringLiteral("%1 Mitglieder").arg(json::integer(row, "members"));
+    if (json::boolean(row, "vacation"))
+        v.detail += QStringLiteral(" · Urlaub");
+    return v;
+}
+
+RankingRow::RankingRow(const View& view, QWidget* parent) : QWidget(parent), _view(view)
+{
+    setObjectName(QStringLiteral("ranking_row"));
+    setProperty("me", view.me);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFixedHeight(sizeHint().height());
+}
+
+QColor RankingRow::place_colour() const
+{
+    return _view.on_podium ? Ui::WARN : Ui::MUTED;
+}
+
+QColor RankingRow::fill() const
+{
+    return row_box(_view.me).fill;
+}
+
+QSize RankingRow::sizeHint() const
+{
+    const QMargins m = Ui::content_margins(row_box(_view.me));
+    const int lines = QFontMetrics(name_font(name_weight())).height() + Ui::px(LINE_GAP)
+                      + QFontMetrics(detail_font()).height();
+    const int inner = std::max(lines, Ui::px(EMBLEM));
+    return QSize(Ui::px(PLACE_WIDTH + EMBLEM + POINTS_MAX_WIDTH / 2 + 3 * GAP) + m.left() + m.right(),
+                 inner + m.top() + m.bottom());
+}
+
+QSize RankingRow::minimumSizeHint() const
+{
+    return QSize(Ui::px(PLACE_WIDTH + EMBLEM + 2 * GAP), sizeHint().height());
+}
+
+//   ┌ box (margin 12) ──────────────────────────────────────────────┐
+//   │ ┌ place ┐ GAP ┌emblem┐ GAP name line  [TAG]       GAP points │
+//   │ │  76   │     │  44  │     detail line (MUTED)        ≤ 260  │
+//   │ └───────┘     └──────┘     (both cut with "…" to the room)   │
+//   └───────────────────────────────────────────────────────────────┘
+void RankingRow::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const Ui::Box box = row_box(_view.me);
+    Ui::paint_box(p, Ui::box_rect(rect(), box), box);
+    const QRectF area = QRectF(rect()).marginsRemoved(Ui::content_margins(box));
+    const double gap = Ui::pxf(GAP);
+
+    QRectF place(area.left(), area.top(), Ui::pxf(PLACE_WIDTH), area.height());
+    p.setFont(place_font());
+    p.setPen(place_colour());
+    p.drawText(place, Qt::AlignCenter, p.fontMetrics().elidedText(_view.place, Qt::ElideRight, int(place.width())));
+    double left = place.right() + gap;
+
+    if (_view.emblem_slot || !_view.emblem.isEmpty()) {
+        const QRectF emblem(left, area.center().y() - Ui::pxf(EMBLEM) / 2, Ui::pxf(EMBLEM), Ui::pxf(EMBLEM));
+        if (!_view.emblem.isEmpty())
+            Ui::paint_icon(p, emblem, _view.emblem);
+        left = emblem.right() + gap;
+    }
+
+    // As wide as the figure needs, and only a figure too wide for its most is cut.
+    const QFontMetrics points_metrics(points_font());
+    const double natural = points_metrics.horizontalAdvance(_view.points) + 2.0;
+    const double points_width = std::min(natural, Ui::pxf(POINTS_MAX_WIDTH));
+    const QRectF points(area.right() - points_width, area.top(), points_width, area.height());
+    p.setFont(points_font());
+    p.setPen(points_colour());
+    p.drawText(points, Qt::AlignRight | Qt::AlignVCenter,
+               natural > points_width ? points_metrics.elidedText(_view.points, Qt::ElideRight, int(points_width))
+                                      : _view.points);
+
+    const double room = std::max(0.0, points.left() - gap - left);
+    const QFontMetrics name_metrics(name_font(name_weight()));
+    const QFontMetrics detail_metrics(detail_font());
+    const double lines = name_metrics.height() + Ui::pxf(LINE_GAP) + detail_metrics.height();
+    const double top = area.center().y() - lines / 2;
+    p.setFont(name_font(name_weight()));
+    p.setPen(Ui::TEXT);
+    p.drawText(QRectF(left, top, room, name_metrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+               name_metrics.elidedText(_view.name, Qt::ElideRight, int(room)));
+    p.setFont(detail_font());
+    p.setPen(Ui::MUTED);
+    p.drawText(QRectF(left, top + name_metrics.height() + Ui::pxf(LINE_GAP), room, detail_metrics.height()),
+               Qt::AlignLeft | Qt::AlignVCenter, detail_metrics.elidedText(_view.detail, Qt::ElideRight, int(room)));
+}
