@@ -15,6 +15,7 @@ const char* const KEY = "reuse_key";
 
 void Pool::begin()
 {
+    _to_show.clear();
     _last = std::move(_now);
     _now.clear();
     _places.clear();
@@ -65,10 +66,12 @@ void Pool::put(QWidget* container, QWidget* widget)
     ++n;
     _placed.insert(widget);
     _containers.insert(container, container);
-    // Shown now rather than by Qt's queued show, so the layout that follows
-    // this build already counts it.
-    if (container->isVisible() && widget->isHidden() && !widget->testAttribute(Qt::WA_WState_ExplicitShowHide))
-        widget->show();
+    // Shown when the build ends rather than by Qt's queued show, so the
+    // layout that follows this build already counts it; not here, since
+    // showing a child of a visible widget lays out its ancestors again, and
+    // a list of n new rows would cost n such passes.
+    if (widget->isHidden() && !widget->testAttribute(Qt::WA_WState_ExplicitShowHide))
+        _to_show.emplace_back(widget);
 }
 
 void Pool::finish()
@@ -95,6 +98,11 @@ void Pool::finish()
     }
     _containers = std::move(used);
     _placed.clear();
+    for (const QPointer<QWidget>& w : _to_show)
+        if (w && w->isHidden() && !w->testAttribute(Qt::WA_WState_ExplicitShowHide) && w->parentWidget()
+            && w->parentWidget()->isVisible())
+            w->show();
+    _to_show.clear();
 }
 
 QWidget* Pool::take(const QString& key)

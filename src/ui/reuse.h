@@ -19,6 +19,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <vector>
+
 namespace Reuse {
 
 class Pool {
@@ -52,6 +54,8 @@ private:
     QHash<const QWidget*, int> _cursor;
     QSet<const QWidget*> _placed;
     QHash<const QWidget*, QPointer<QWidget>> _containers;
+    // New widgets of this build, shown together when it ends.
+    std::vector<QPointer<QWidget>> _to_show;
 };
 
 // Makes `pool` the one factories use for as long as it lives.
