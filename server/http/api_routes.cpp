@@ -26,6 +26,7 @@ ApiRoutes::ApiRoutes(World& world, Accounts& accounts) : _world(world), _account
     _add_techtree_routes();
     _add_profile_routes();
     _add_feedback_routes();
+    _add_market_routes();
 }
 
 void ApiRoutes::_add(const char* method, const char* pattern, bool needs_login, Handler handler)

@@ -7,7 +7,8 @@
 // player_routes.cpp, points_routes.cpp, chronicle_routes.cpp, fleet_routes.cpp,
 // galaxy_routes.cpp, station_routes.cpp, message_routes.cpp, expedition_routes.cpp,
 // admin_routes.cpp, event_routes.cpp, bounty_routes.cpp, alliance_routes.cpp,
-// ranking_routes.cpp).
+// ranking_routes.cpp, market_routes.cpp, feedback_routes.cpp, profile_routes.cpp,
+// techtree_routes.cpp).
 
 #include "accounts.h"
 #include "world/world.h"
@@ -84,6 +85,7 @@ private:
     void _add_techtree_routes(); // the tech tree of an own planet
     void _add_profile_routes(); // honors: profile, worn emblem and title, hall of fame
     void _add_feedback_routes(); // feedback and the test notification
+    void _add_market_routes();   // offers placed, withdrawn and accepted
 
     // The answer to an order on a planet: the new planet state or the refusal.
     ApiReply _planet_answer(Planet& p, const Outcome& outcome);

@@ -23,6 +23,7 @@ World::World(const Config& config)
     : _config(config), _now(config.start), _rng(config.seed)
 {
     _seed();
+    _seed_market();
     refresh_ranking();
     _start_events();
 }
@@ -298,7 +299,7 @@ void World::advance_to(Millis t)
     if (t <= _now)
         return;
     for (;;) {
-        enum class What { None, Build, Research, Units, Fleet, Armada, Decision, Events } what = What::None;
+        enum class What { None, Build, Research, Units, Fleet, Armada, Decision, Events, Market } what = What::None;
         Millis best = std::numeric_limits<Millis>::max();
         int who = 0;
         Decision* decision = nullptr;
@@ -338,6 +339,10 @@ void World::advance_to(Millis t)
             best = due;
             what = What::Events;
         }
+        if (const Millis due = _market_due(); due < best) {
+            best = due;
+            what = What::Market;
+        }
         for (const auto& [id, f] : _fleets) {
             const std::optional<Millis> next = f.status == FleetStatus::Outbound    ? f.arrives
                                                : f.status == FleetStatus::Returning ? f.returns
@@ -366,6 +371,7 @@ void World::advance_to(Millis t)
         case What::Armada: _armada_arrives(_universes.at(who)); break;
         case What::Decision: _decision_expires(_players.at(who), *decision); break;
         case What::Events: _run_events(); break;
+        case What::Market: _run_market(); break;
         case What::None: break;
         }
     }

@@ -11,14 +11,17 @@
 // defence), decisions.cpp (expedition decisions), players.cpp (joining,
 // renaming, vacation, tutorial rewards), station.cpp (the phalanx and the
 // jump gate), messages.cpp (the mailbox and mail), events.cpp (the clock of
-// the universe's events), anomalies.cpp, challenge.cpp, bounties.cpp and
-// alliances.cpp (alliances and their projects).
+// the universe's events), anomalies.cpp, challenge.cpp, bounties.cpp,
+// alliances.cpp (alliances and their projects), market.cpp (offers and
+// deliveries), honors.cpp (achievements, worn titles and emblems) and
+// feedback.cpp (players' feedback).
 // points.* computes scores; the ranking is refreshed here. The rules of
 // flying and fighting are in fleet_rules.* and combat.*.
 
 #include "world/alliances.h"
 #include "world/event_model.h"
 #include "world/honors.h"
+#include "world/market.h"
 #include "world/outcome.h"
 #include "world/world_model.h"
 
@@ -219,6 +222,17 @@ public:
     // The bonus of the governor's alliance project of that type, as a fraction; 0 without an alliance.
     double project_bonus(const Player& p, const QString& type) const;
 
+    // The market (market.cpp): an offer takes its goods off the planet at
+    // once and gives them back when withdrawn or lapsed; a taken offer is
+    // carried to both sides by freighters, due at `arrives`.
+    Outcome place_offer(Player& seller, Planet& from, const QString& give, int64_t give_amount, const QString& want,
+                        int64_t want_amount, int* offer_id = nullptr);
+    Outcome cancel_offer(Player& seller, int offer_id);
+    Outcome accept_offer(Player& buyer, Planet& at, int offer_id, Millis* arrives = nullptr);
+    // The open offer of that id in any universe; null when there is none.
+    const MarketOffer* market_offer(int offer_id) const;
+    const MarketBook& market_of(int universe_id) const;
+
     // Honors (honors.cpp). check_honors records what the account's governors
     // have reached by now, dated the moment it is first seen; check_all_honors
     // does so for every account with a governor. An account wears only the
@@ -310,6 +324,15 @@ private:
     int _next_bounty = 1;
     std::map<int, Alliance> _alliances;
     int _next_alliance = 1;
+
+    // The market: offers and deliveries per universe.
+    void _seed_market();
+    Millis _market_due() const;
+    void _run_market();
+    // Back to the seller's planet, or their home world when that is no longer theirs.
+    Planet* _offer_home(const MarketOffer& offer);
+    std::map<int, MarketBook> _markets;
+    int _next_offer = 1;
 
     // Honors by account id.
     std::map<int, AccountHonors> _honors;

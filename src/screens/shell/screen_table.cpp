@@ -6,6 +6,7 @@
 #include "screens/community/missions.h"
 #include "screens/community/ranking.h"
 #include "screens/economy/buildings.h"
+#include "screens/economy/market.h"
 #include "screens/economy/overview.h"
 #include "screens/economy/research.h"
 #include "screens/economy/shipyard.h"
@@ -41,6 +42,7 @@ const ScreenTable& SCREENS()
         {QStringLiteral("chronicle"), make<ChronicleScreen>},
         {QStringLiteral("honors"), make<HonorsScreen>},
         {QStringLiteral("techtree"), make<TechTreeScreen>},
+        {QStringLiteral("market"), make<MarketScreen>},
         {QStringLiteral("alliance"), make<AllianceScreen>},
     };
     return table;
