@@ -1,9 +1,11 @@
 #include "ui/button.h"
 
+#include "ui/accessible.h"
 #include "ui/ui.h"
 
 #include <QEnterEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -14,12 +16,26 @@ namespace Ui {
 Button::Button(const QString& text, const ButtonStyle& style, QWidget* parent)
     : QAbstractButton(parent), _style(style), _font_size(style.font_size)
 {
-    setText(text);
+    set_text(text);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setAttribute(Qt::WA_Hover, true);
     _apply_font();
     connect(this, &QAbstractButton::pressed, this, [this] { press_fx(this); });
+}
+
+void Button::set_text(const QString& text)
+{
+    if (text != this->text())
+        setText(text);
+    _name();
+}
+
+void Button::_name()
+{
+    const QString name = text().isEmpty() ? icon_meaning(_icon) : text();
+    if (accessibleName() != name)
+        setAccessibleName(name);
 }
 
 void Button::set_button_style(const ButtonStyle& style)
@@ -44,6 +60,7 @@ void Button::set_icon(const QString& name, double size, const QColor& tint)
     _icon = name;
     _icon_size = size;
     _icon_tint = tint;
+    _name();
     updateGeometry();
     update();
 }
@@ -131,6 +148,12 @@ void Button::leaveEvent(QEvent* e)
     update();
 }
 
+void Button::keyPressEvent(QKeyEvent* e)
+{
+    if (!press_on_enter(this, e))
+        QAbstractButton::keyPressEvent(e);
+}
+
 void Button::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
@@ -140,6 +163,8 @@ void Button::paintEvent(QPaintEvent*)
     const double inset = glow_inset();
     const QRectF outer = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
     paint_box(p, outer, b);
+    if (shows_focus_ring(this))
+        paint_focus_ring(p, outer.adjusted(-inset, -inset, inset, inset), pxf(b.radius) + inset);
 
     const QRectF inner = outer.marginsRemoved(
         QMarginsF(pxf(b.margin.left()), 0, pxf(b.margin.right()), 0));

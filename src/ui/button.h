@@ -3,6 +3,11 @@
 // Checkable buttons show the pressed look while checked. The text shows at
 // most a line's worth of characters (Label::MAX_LINE), however it was set:
 // a name from the server can be of any length.
+//
+// Its accessible name is its text, or for an icon alone the icon's meaning:
+// set the text with set_text so the name follows. It takes the focus by Tab,
+// paints an ACCENT ring while the keyboard holds it there, and Return or
+// Enter presses it.
 
 #include "ui/button_style.h"
 
@@ -15,6 +20,9 @@ class Button : public QAbstractButton {
 public:
     explicit Button(const QString& text, const ButtonStyle& style = PRIMARY_BUTTON,
                     QWidget* parent = nullptr);
+
+    // The text and, with it, the accessible name.
+    void set_text(const QString& text);
 
     void set_button_style(const ButtonStyle& style);
     const ButtonStyle& button_style() const { return _style; }
@@ -39,9 +47,11 @@ protected:
     void paintEvent(QPaintEvent*) override;
     void enterEvent(QEnterEvent*) override;
     void leaveEvent(QEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
 
 private:
     void _apply_font();
+    void _name();
 
     ButtonStyle _style;
     double _font_size = 26;

@@ -87,8 +87,7 @@ Button* button(const QString& text, const ButtonStyle& style, double height)
     const QString key = Reuse::place(QStringLiteral("button"));
     if (auto* kept = Reuse::take<Button>(key)) {
         QObject::disconnect(kept, &QAbstractButton::clicked, nullptr, nullptr);
-        if (kept->text() != text)
-            kept->setText(text);
+        kept->set_text(text);
         if (!(kept->button_style() == style) || kept->font_size() != style.font_size)
             kept->set_button_style(style);
         if (!kept->icon_name().isEmpty())
@@ -208,6 +207,9 @@ QScrollArea* scroll_area(QWidget* content)
     area->setWidgetResizable(true);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Not a stop of its own on the way through with Tab: the keys that
+    // scroll reach it from the focused control inside anyway.
+    area->setFocusPolicy(Qt::NoFocus);
     // Transparent all the way down: QScrollArea::setWidget turns on the
     // content's background fill, which then paints a clear window colour.
     QPalette pal = area->palette();

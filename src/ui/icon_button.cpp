@@ -1,7 +1,9 @@
 #include "ui/icon_button.h"
 
+#include "ui/accessible.h"
 #include "ui/ui.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -14,12 +16,14 @@ IconButton::IconButton(const QString& icon_name, double size, const QColor& tint
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover, true);
     setFixedSize(px(size), px(size));
+    setAccessibleName(icon_meaning(icon_name));
     connect(this, &QAbstractButton::pressed, this, [this] { press_fx(this); });
 }
 
 void IconButton::set_icon_name(const QString& name)
 {
     _icon = name;
+    setAccessibleName(icon_meaning(name));
     update();
 }
 
@@ -46,6 +50,12 @@ void IconButton::leaveEvent(QEvent* e)
     update();
 }
 
+void IconButton::keyPressEvent(QKeyEvent* e)
+{
+    if (!press_on_enter(this, e))
+        QAbstractButton::keyPressEvent(e);
+}
+
 void IconButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
@@ -58,6 +68,8 @@ void IconButton::paintEvent(QPaintEvent*)
     const QRectF r(QRectF(rect()).center().x() - icon_px / 2.0,
                    QRectF(rect()).center().y() - icon_px / 2.0, icon_px, icon_px);
     paint_icon(p, r, _icon, isEnabled() ? _tint : MUTED);
+    if (shows_focus_ring(this))
+        paint_focus_ring(p, rect(), std::floor(pxf(_size) / 2.0));
 }
 
 } // namespace Ui

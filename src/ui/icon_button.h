@@ -1,5 +1,7 @@
 #pragma once
 // A square button that shows one tinted icon on a round translucent backdrop.
+// Its accessible name is the icon's meaning; like the text button it paints
+// a focus ring for the keyboard and takes Return or Enter as a press.
 
 #include <QAbstractButton>
 #include <QColor>
@@ -24,6 +26,7 @@ protected:
     void paintEvent(QPaintEvent*) override;
     void enterEvent(QEnterEvent*) override;
     void leaveEvent(QEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
 
 private:
     QString _icon;

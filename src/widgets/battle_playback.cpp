@@ -44,12 +44,12 @@ void open(const Json& report)
 
     QObject::connect(faster, &QAbstractButton::clicked, view, [view, faster] {
         view->set_speed(view->speed() < 2.0 ? FAST : NORMAL);
-        faster->setText(speed_text(view->speed()));
+        faster->set_text(speed_text(view->speed()));
     });
     QObject::connect(to_end, &QAbstractButton::clicked, view, [view] { view->skip(); });
     QObject::connect(again, &QAbstractButton::clicked, view, [view, faster] {
         view->set_speed(NORMAL);
-        faster->setText(speed_text(NORMAL));
+        faster->set_text(speed_text(NORMAL));
         view->restart();
     });
 

@@ -111,8 +111,12 @@ void tick_progress(const Progress& row)
         row->bar->set_value(p.fraction);
     if (row->remain) {
         const QString text = (waiting ? QStringLiteral("wartet · ") : QString()) + Ui::format_duration(p.remaining);
-        if (row->remain->text() != text)
+        if (row->remain->text() != text) {
             row->remain->setText(text);
+            // A screen reader hears the time left with the row.
+            if (row->root)
+                row->root->setAccessibleDescription(text);
+        }
     }
 }
 

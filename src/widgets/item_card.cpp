@@ -103,6 +103,12 @@ void ItemCard::set(const QString& icon_name, const QString& title, const QString
     if (_icon->icon_name() != icon_name)
         _icon->set_icon_name(icon_name);
     set_text(_title, title);
+    if (accessibleName() != title) {
+        setAccessibleName(title);
+        // Every card's button says the same ("Ausbauen"): it names its card too.
+        if (_button)
+            _button->setAccessibleDescription(title);
+    }
     if (level_text.isEmpty()) {
         delete _badge;
         _badge = nullptr;
@@ -143,8 +149,7 @@ void ItemCard::set(const QString& icon_name, const QString& title, const QString
     }
 
     set_text(_time, Ui::format_duration(parsed.seconds));
-    if (_button->text() != action_text)
-        _button->setText(action_text);
+    _button->set_text(action_text);
     disconnect(_action);
     _action = {};
     if (action)

@@ -44,8 +44,10 @@ void ProgressRow::set(const QString& icon_name, const QString& text, const QStri
     _ref->data = Json::object();
     if (_icon->icon_name() != icon_name)
         _icon->set_icon_name(icon_name);
-    if (_caption->text() != text)
+    if (_caption->text() != text) {
         _caption->setText(text);
+        setAccessibleName(text);
+    }
     if (colour != _colour) {
         _colour = colour;
         _remain->set_colour(Ui::lightened(colour, 0.3));

@@ -388,6 +388,7 @@ std::array<QPointF, 17> TreeCanvas::edge_points(QPointF a, QPointF b)
 TreeCanvas::TreeCanvas(QWidget* parent) : QWidget(parent), _nodes(std::make_shared<const Nodes>())
 {
     setObjectName(QStringLiteral("tree_canvas"));
+    setAccessibleName(QStringLiteral("Technikbaum"));
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -413,6 +414,7 @@ void TreeCanvas::setup(std::shared_ptr<const Nodes> nodes, double width, const Q
     }
     if (again) {
         _highlight = {};
+        setAccessibleDescription(QString());
         update();
     }
     select(selected);
@@ -424,6 +426,8 @@ void TreeCanvas::select(const QString& key)
     if (next.selected == _highlight.selected)
         return;
     _highlight = std::move(next);
+    // The selected node is what the canvas is about now.
+    setAccessibleDescription(_highlight.active() ? name_of((*_nodes)[size_t(_highlight.selected)]) : QString());
     update();
 }
 

@@ -85,6 +85,10 @@ RankingRow::RankingRow(const View& view, QWidget* parent) : QWidget(parent), _vi
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(sizeHint().height());
+    // What it paints, for a screen reader: place and name, then the rest.
+    setAccessibleName(view.place + QLatin1Char(' ') + view.name);
+    setAccessibleDescription(view.detail.isEmpty() ? view.points
+                                                   : view.detail + QStringLiteral(", ") + view.points);
 }
 
 QColor RankingRow::place_colour() const

@@ -67,7 +67,7 @@ void AmountPicker::set_limit(int64_t can_build)
     _limit = limit;
     // setMaximum clamps the value; the player's amount otherwise stays.
     _spin->setMaximum(int(std::max<int64_t>(1, limit)));
-    _max->setText(QStringLiteral("Max %1").arg(limit));
+    _max->set_text(QStringLiteral("Max %1").arg(limit));
 }
 
 int AmountPicker::amount()

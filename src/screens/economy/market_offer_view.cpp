@@ -1,5 +1,6 @@
 #include "screens/economy/market_offer_view.h"
 
+#include "ui/accessible.h"
 #include "ui/ui.h"
 
 #include <QFontMetrics>
@@ -35,6 +36,19 @@ QString elided(const QFontMetrics& fm, const QString& text, double room)
 }
 
 // The caption over the icon and the amount, in `area`.
+// The trade as a screen reader says it: "Erz 1.000 gegen Silizium 500, noch …".
+QString trade_text(const MarketOfferView::View& v)
+{
+    const auto side = [](const MarketOfferView::Side& d) {
+        const QString res = Ui::icon_meaning(QStringLiteral("res_") + d.resource);
+        return (res.isEmpty() ? d.caption : res) + QLatin1Char(' ') + d.amount;
+    };
+    QString text = side(v.give) + QStringLiteral(" gegen ") + side(v.want);
+    if (!v.left.isEmpty())
+        text += QStringLiteral(", ") + v.left;
+    return text;
+}
+
 void paint_side(QPainter& p, const QRectF& area, const MarketOfferView::Side& side)
 {
     const QFontMetrics caption_metrics(caption_font());
@@ -74,6 +88,8 @@ MarketOfferView::MarketOfferView(const View& view, QWidget* parent) : QWidget(pa
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(sizeHint().height());
+    setAccessibleName(_view.seller + _view.place);
+    setAccessibleDescription(trade_text(_view));
 }
 
 void MarketOfferView::set_left(const QString& text)
@@ -82,6 +98,7 @@ void MarketOfferView::set_left(const QString& text)
     if (cut == _view.left)
         return;
     _view.left = cut;
+    setAccessibleDescription(trade_text(_view));
     update();
 }
 

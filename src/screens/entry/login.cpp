@@ -179,8 +179,8 @@ void Login::_show_mode()
     _form_title->setText(_register ? TITLE_REGISTER : TITLE_LOGIN);
     _hint->setVisible(_register);
     _repeat->setVisible(_register);
-    _submit_button->setText(_register ? SUBMIT_REGISTER : SUBMIT_LOGIN);
-    _switch_button->setText(_register ? SWITCH_TO_LOGIN : SWITCH_TO_REGISTER);
+    _submit_button->set_text(_register ? SUBMIT_REGISTER : SUBMIT_LOGIN);
+    _switch_button->set_text(_register ? SWITCH_TO_LOGIN : SWITCH_TO_REGISTER);
 }
 
 void Login::_show_error(const QString& text)

@@ -79,8 +79,14 @@ SlotRow::SlotRow(const GalaxySlot& slot, QWidget* parent) : QAbstractButton(pare
     row->addLayout(_texts(), 1);
     if (QLayout* debris = _debris())
         row->addLayout(debris);
-    for (QWidget* child : findChildren<QWidget*>())
+    QStringList texts;
+    for (QWidget* child : findChildren<QWidget*>()) {
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
+        if (const auto* l = qobject_cast<const QLabel*>(child); l && !l->text().isEmpty())
+            texts << l->text();
+    }
+    // Read out as it shows: the position, then what lies there.
+    setAccessibleName(texts.join(QStringLiteral(", ")));
 }
 
 QColor SlotRow::owner_colour(const GalaxySlot& slot)

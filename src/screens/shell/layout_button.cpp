@@ -1,8 +1,11 @@
 #include "screens/shell/layout_button.h"
 
+#include "ui/accessible.h"
 #include "ui/ui.h"
 
 #include <QChildEvent>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLayout>
 #include <QPainter>
 
@@ -36,6 +39,13 @@ void LayoutButton::set_content(QLayout* layout)
     delete this->layout();
     setLayout(layout);
     _mute_children();
+    if (accessibleName().isEmpty()) {
+        QStringList texts;
+        for (const QLabel* l : findChildren<QLabel*>())
+            if (const QString t = l->text().trimmed(); !t.isEmpty())
+                texts << t;
+        setAccessibleName(texts.join(QStringLiteral(", ")));
+    }
 }
 
 void LayoutButton::set_button_style(const Ui::ButtonStyle& style)
@@ -78,6 +88,14 @@ void LayoutButton::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing, true);
     const Ui::Box& b = current_box();
     Ui::paint_box(p, Ui::box_rect(rect(), b), b);
+    if (Ui::shows_focus_ring(this))
+        Ui::paint_focus_ring(p, rect(), Ui::pxf(std::max(b.radius, 8.0)));
+}
+
+void LayoutButton::keyPressEvent(QKeyEvent* e)
+{
+    if (!Ui::press_on_enter(this, e))
+        QAbstractButton::keyPressEvent(e);
 }
 
 void LayoutButton::enterEvent(QEnterEvent* e)

@@ -1,8 +1,18 @@
 #include "screens/shell/nav_tab.h"
 
+#include "core/overlay.h"
+#include "ui/accessible.h"
 #include "ui/ui.h"
 
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QShortcut>
+#include <QTextEdit>
 
 namespace {
 
@@ -16,13 +26,38 @@ Ui::Box pressed_box()
         .with_shadow(Ui::at_alpha(Ui::ACCENT, 0.35), 8);
 }
 
+bool typing()
+{
+    const QWidget* w = QApplication::focusWidget();
+    if (!w)
+        return false;
+    if (const auto* combo = qobject_cast<const QComboBox*>(w))
+        return combo->isEditable();
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+           qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w);
+}
+
 } // namespace
+
+void NavTab::add_number_keys(QWidget* shell, const std::vector<QString>& screens,
+                             std::function<void(const QString&)> show)
+{
+    for (size_t i = 0; i < screens.size() && i < 9; ++i) {
+        auto* key = new QShortcut(QKeySequence(int(Qt::Key_1) + int(i)), shell);
+        key->setContext(Qt::WindowShortcut);
+        QObject::connect(key, &QShortcut::activated, shell, [screen = screens[i], show] {
+            if (!typing() && !Overlay::instance().has_sheet())
+                show(screen);
+        });
+    }
+}
 
 NavTab::NavTab(const QString& screen, const QString& icon, const QString& label, QWidget* parent)
     : QAbstractButton(parent), _screen(screen), _icon(icon)
 {
     setObjectName(QStringLiteral("tab_") + screen);
     setText(label);
+    setAccessibleName(label);
     setCheckable(true);
     setAttribute(Qt::WA_Hover, true);
     setFocusPolicy(Qt::StrongFocus);
@@ -44,6 +79,12 @@ QSize NavTab::sizeHint() const { return QSize(Ui::px(100), Ui::px(HEIGHT)); }
 QSize NavTab::minimumSizeHint() const { return QSize(Ui::px(40), Ui::px(HEIGHT)); }
 
 void NavTab::nextCheckState() {}
+
+void NavTab::keyPressEvent(QKeyEvent* e)
+{
+    if (!Ui::press_on_enter(this, e))
+        QAbstractButton::keyPressEvent(e);
+}
 
 void NavTab::enterEvent(QEnterEvent* e)
 {
@@ -85,4 +126,6 @@ void NavTab::paintEvent(QPaintEvent*)
     const QRectF text_rect(Ui::pxf(2), top + icon + gap, width() - Ui::pxf(4), fm.height());
     p.drawText(text_rect, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine,
                fm.elidedText(text(), Qt::ElideRight, int(text_rect.width())));
+    if (Ui::shows_focus_ring(this))
+        Ui::paint_focus_ring(p, rect(), Ui::pxf(16));
 }

@@ -2,14 +2,25 @@
 // A tab of the shell's bottom navigation: icon centred above its label,
 // muted at rest, brighter on hover, white with an accent box while it is
 // the shown screen. Only the shell sets the pressed state; a click leaves
-// it alone.
+// it alone. Its accessible name is its label; it paints a focus ring for
+// the keyboard and takes Return or Enter as a press.
 
 #include <QAbstractButton>
+
+#include <functional>
+#include <vector>
 
 class NavTab : public QAbstractButton {
     Q_OBJECT
 public:
     NavTab(const QString& screen, const QString& icon, const QString& label, QWidget* parent = nullptr);
+
+    // Keys 1, 2, … show `screens` in their order through `show`: shortcuts
+    // of the window of `shell`, made once. They do nothing while a text field
+    // has the focus (a digit typed into a spinner stays there) or a sheet is
+    // open.
+    static void add_number_keys(QWidget* shell, const std::vector<QString>& screens,
+                                std::function<void(const QString&)> show);
 
     QString screen() const { return _screen; }
     QColor foreground() const;
@@ -21,6 +32,7 @@ protected:
     void paintEvent(QPaintEvent*) override;
     void enterEvent(QEnterEvent*) override;
     void leaveEvent(QEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
     void nextCheckState() override;
 
 private:

@@ -15,6 +15,7 @@
 #include "screens/screen_base.h"
 #include "screens/shell/season_end_sheet.h"
 #include "screens/shell/shell_menu.h"
+#include "ui/accessible.h"
 #include "ui/snapshot.h"
 #include "ui/ui.h"
 #include "widgets/energy_menu.h"
@@ -94,6 +95,10 @@ Shell::Shell(ScreenTable screens, QWidget* parent) : TopView(parent), _screens(s
         _write_alert();
     });
     _bar_ticker->start();
+    std::vector<QString> tab_screens;
+    for (const Tab& tab : TABS())
+        tab_screens.push_back(tab.screen);
+    NavTab::add_number_keys(this, tab_screens, [this](const QString& name) { show_screen(name); });
     // The screen comes before the header: showing it closes every sheet,
     // and the header may open the season-end sheet.
     show_screen(OVERVIEW);
@@ -141,6 +146,7 @@ QWidget* Shell::_build_top_bar()
     auto* first = Ui::hbox(10);
     auto* planet_button = new LayoutButton;
     planet_button->setObjectName(QStringLiteral("planet_button"));
+    planet_button->setAccessibleName(QStringLiteral("Planet wählen"));
     planet_button->setFixedHeight(Ui::px(76));
     planet_button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     auto* face = Ui::hbox(12);
@@ -383,6 +389,11 @@ bool Shell::eventFilter(QObject* watched, QEvent* event)
     return TopView::eventFilter(watched, event);
 }
 
+bool Shell::focusNextPrevChild(bool next)
+{
+    return Ui::focus_in_reading_order(this, next) || TopView::focusNextPrevChild(next);
+}
+
 // ---- header and ticker --------------------------------------------------------------
 
 void Shell::_on_changed()
@@ -439,7 +450,7 @@ void Shell::_write_alert()
     const double left = _attack->arrives.at - Api::instance().server_now();
     const QString text = QStringLiteral("Angriff von %1 in %2!").arg(_attack->owner, Ui::format_duration(left));
     if (_alert_button->text() != text)
-        _alert_button->setText(text);
+        _alert_button->set_text(text);
 }
 
 void Shell::_on_frame(double dt)

@@ -87,6 +87,8 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Tab and Backtab follow reading order: top bar, screen, navigation.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void _build_frame();
