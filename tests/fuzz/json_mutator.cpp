@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <algorithm>
+
 #include <cmath>
 #include <limits>
 #include <string>
@@ -117,7 +119,11 @@ void JsonMutator::_edit(Json& root)
         // A list that floods: one of its entries many times over.
         if (node->is_array() && !node->empty()) {
             const Json entry = (*node)[size_t(below(int(node->size())))];
-            const int n = below(3) == 0 ? 20'000 : 2'000;
+            // Within a few megabytes in all, so a flood of floods still fits
+            // in memory: the client has its limits, the fuzzer needs its own.
+            const qsizetype size = json::dump(entry).size() + 1;
+            const int n = int(std::min<qsizetype>(below(3) == 0 ? 20'000 : 2'000,
+                                                  std::max<qsizetype>(1, 4 * 1024 * 1024 / size)));
             for (int i = 0; i < n; ++i)
                 node->push_back(entry);
             return;
