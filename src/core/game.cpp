@@ -45,6 +45,7 @@ void Game::_clear(int64_t id)
     _due_timer.stop();
     _refreshing = false;
     _pending_refresh = false;
+    _refresh_failed = false;
     _waiting_pending.clear();
 }
 
@@ -135,8 +136,10 @@ void Game::_request_refresh(std::vector<std::function<void()>> waiters)
                 waiters.clear();
             } else if (r.ok) {
                 _apply(std::move(r.data));
-            } else if (r.status != 401) {
-                emit toast(r.message, KIND_ERROR);
+            } else {
+                _refresh_failed = true;
+                if (r.status != 401)
+                    emit toast(r.message, KIND_ERROR);
             }
             if (epoch == _epoch && _pending_refresh) {
                 _pending_refresh = false;
@@ -154,6 +157,7 @@ void Game::_apply(Json record)
         return;
     const int64_t id = json::integer(json::obj(record, "planet"), "id");
     state = std::move(record);
+    _refresh_failed = false;
     // Id 0 means "no game"; a planet record without a usable id keeps the current one.
     if (id > 0)
         planet_id = id;

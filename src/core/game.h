@@ -40,6 +40,10 @@ public:
     QString push_token;
 
     bool has_state() const { return !state.empty(); }
+    // serverTime of the held state (Unix seconds); 0 without one.
+    double fetched_at() const { return _fetched_at; }
+    // The last refresh failed and no state has come since (the shell's stale-state line).
+    bool refresh_failed() const { return _refresh_failed; }
 
     // Begins a game on the home planet: live channel, push setup and the
     // first refresh. `done` runs once that refresh has finished (while
@@ -112,6 +116,7 @@ private:
     Ticker _due_timer{1.0, this};
     bool _refreshing = false;
     bool _pending_refresh = false;
+    bool _refresh_failed = false;
 
     // Bumped by start, stop and reset: answers of an earlier game are ignored.
     int _epoch = 0;

@@ -1,6 +1,7 @@
 #include "core/root.h"
 
 #include "core/api.h"
+#include "core/attack_alerts.h"
 #include "core/frame_clock.h"
 #include "core/game.h"
 #include "core/layout_steps.h"
@@ -162,6 +163,8 @@ void Root::_start_game(int64_t planet_id)
             return;
         }
         auto* shell = new Shell;
+        // Desktop notices of attacks while the window is in the background, for as long as this shell runs.
+        AttackAlerts::for_window(this, shell);
         connect(shell, &Shell::logout_requested, this, &Root::_logout);
         connect(shell, &Shell::reroute_requested, this, &Root::_route);
         _show(shell);

@@ -4,6 +4,7 @@
 #include "core/overlay.h"
 #include "core/planet_state.h"
 #include "core/tr.h"
+#include "screens/economy/queue_end_line.h"
 #include "ui/ui.h"
 #include "widgets/cards.h"
 
@@ -108,6 +109,10 @@ void Buildings::_build_queue(const std::vector<PlanetState::BuildJob>& queue)
     }
     if (queue.size() > shown)
         add(Ui::label(QStringLiteral("+%1 weitere").arg(qsizetype(queue.size() - shown)), 20, Ui::MUTED));
+    std::vector<double> finishes;
+    for (const PlanetState::BuildJob& job : queue)
+        finishes.push_back(job.finishes.at);
+    QueueEndLine::add(*this, QStringLiteral("Bauliste"), finishes);
     Ui::Button* cancel =
         Ui::button(QStringLiteral("Letzten Auftrag abbrechen (volle Erstattung)"), QStringLiteral("ghost"), 56);
     cancel->setObjectName(QStringLiteral("cancel_button"));

@@ -3,6 +3,7 @@
 #include "core/game.h"
 #include "core/overlay.h"
 #include "core/tr.h"
+#include "screens/economy/queue_end_line.h"
 #include "ui/ui.h"
 #include "widgets/cards.h"
 
@@ -121,6 +122,10 @@ void Research::_build_queue(const std::vector<PlanetState::ResearchJob>& queue, 
         const QString more = QStringLiteral("+%1 weitere").arg(qsizetype(queue.size() - shown));
         kept(QStringLiteral("more"), Json(more.toStdString()), [more] { return Ui::label(more, 20, Ui::MUTED); });
     }
+    std::vector<double> finishes;
+    for (const PlanetState::ResearchJob& job : queue)
+        finishes.push_back(job.finishes.at);
+    QueueEndLine::add(*this, QStringLiteral("Forschung"), finishes);
     Ui::Button* cancel =
         Ui::button(QStringLiteral("Letzten Auftrag abbrechen (volle Erstattung)"), QStringLiteral("ghost"), 56);
     cancel->setObjectName(QStringLiteral("cancel_button"));

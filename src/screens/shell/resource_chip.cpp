@@ -1,8 +1,10 @@
 #include "screens/shell/resource_chip.h"
 
+#include "core/forecast.h"
 #include "core/overlay.h"
 #include "ui/ui.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
 
@@ -51,7 +53,38 @@ void ResourceChip::set_value(const QString& text, const QColor& colour)
     _value->set_colour(colour);
 }
 
-void ResourceChip::set_sub(const QString& text) { _sub->setText(text); }
+void ResourceChip::set_sub(const QString& text, std::optional<double> full_in)
+{
+    _sub_text = text;
+    _full_in = full_in;
+    _write_sub();
+}
+
+// Runs on the resource bar's tick: it only sets the text, and only when it
+// changed.
+void ResourceChip::_write_sub()
+{
+    const QString warning = Forecast::full_text(_full_in);
+    QString text = _sub_text;
+    if (_held && !warning.isEmpty()) {
+        text = warning;
+    } else if (_full_in && *_full_in > 0.0) {
+        // A full store says so already ("Lager voll"); a filling one adds
+        // its warning where the line has room for both.
+        const QString both = _sub_text + QStringLiteral(" · ") + warning;
+        if (_sub->fontMetrics().horizontalAdvance(both) <= _sub->contentsRect().width())
+            text = both;
+    }
+    if (_sub->text() != text)
+        _sub->setText(text);
+}
+
+void ResourceChip::resizeEvent(QResizeEvent* e)
+{
+    Ui::Panel::resizeEvent(e);
+    // The layout has placed the sub line by now: whether both fit may have changed.
+    _write_sub();
+}
 
 void ResourceChip::mousePressEvent(QMouseEvent* e)
 {
@@ -59,11 +92,35 @@ void ResourceChip::mousePressEvent(QMouseEvent* e)
         e->accept();
         return;
     }
+    if (e->button() == Qt::LeftButton) {
+        // Held down, a store chip shows its warning in the sub line's place.
+        _held = true;
+        _write_sub();
+        e->accept();
+        return;
+    }
     Ui::Panel::mousePressEvent(e);
+}
+
+void ResourceChip::hideEvent(QHideEvent* e)
+{
+    // A release that never comes (the chip went away under the pointer) must
+    // not leave the warning in place.
+    if (_held) {
+        _held = false;
+        _write_sub();
+    }
+    Ui::Panel::hideEvent(e);
 }
 
 void ResourceChip::mouseReleaseEvent(QMouseEvent* e)
 {
+    if (_held && e->button() == Qt::LeftButton) {
+        _held = false;
+        _write_sub();
+        e->accept();
+        return;
+    }
     if (!_pressable || e->button() != Qt::LeftButton) {
         Ui::Panel::mouseReleaseEvent(e);
         return;

@@ -2,9 +2,15 @@
 // One chip of the shell's resource bar: the resource's icon beside its value
 // over a small sub line, on a faint box edged in the resource's colour. The
 // energy chip also reacts to a release of the primary button inside it.
+//
+// A store chip also tells when the store will be full ("voll in 3:20"): on
+// the sub line after the production where both fit the chip's width, else
+// in the sub line's place while the chip is held down.
 
 #include "ui/label.h"
 #include "ui/panel.h"
+
+#include <optional>
 
 class ResourceChip : public Ui::Panel {
     Q_OBJECT
@@ -16,7 +22,9 @@ public:
     Ui::Label* value_label() const { return _value; }
     Ui::Label* sub_label() const { return _sub; }
     void set_value(const QString& text, const QColor& colour);
-    void set_sub(const QString& text);
+    // `full_in`: seconds until the store is full (Forecast::seconds_until_full),
+    // none when no warning applies.
+    void set_sub(const QString& text, std::optional<double> full_in = std::nullopt);
 
     // Whether a release inside the chip (with no sheet open) counts.
     void set_pressable(bool on) { _pressable = on; }
@@ -29,10 +37,17 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
+    void _write_sub();
+
     QString _key;
     Ui::Label* _value;
     Ui::Label* _sub;
     bool _pressable = false;
+    QString _sub_text;
+    std::optional<double> _full_in;
+    bool _held = false;
 };

@@ -1,6 +1,7 @@
 #include "screens/shell/shell.h"
 
 #include "core/api.h"
+#include "core/forecast.h"
 #include "core/frame_clock.h"
 #include "core/game.h"
 #include "core/overlay.h"
@@ -15,6 +16,7 @@
 #include "screens/screen_base.h"
 #include "screens/shell/season_end_sheet.h"
 #include "screens/shell/shell_menu.h"
+#include "screens/shell/stale_notice.h"
 #include "ui/accessible.h"
 #include "ui/snapshot.h"
 #include "ui/ui.h"
@@ -82,6 +84,10 @@ Shell::Shell(ScreenTable screens, QWidget* parent) : TopView(parent), _screens(s
     fill->setContentsMargins(0, 0, 0, 0);
     fill->setSpacing(0);
     _build_frame();
+    // Over the bottom of the content area, whichever frame is built.
+    new StaleNotice(this, [this] {
+        return _content ? QRect(_content->mapTo(this, QPoint()), _content->size()) : QRect();
+    });
 
     Game& game = Game::instance();
     connect(&game, &Game::changed, this, &Shell::_on_changed);
@@ -493,7 +499,8 @@ void Shell::_tick_resources()
         const double rate = production.value(r);
         chip->set_sub(full ? QStringLiteral("Lager voll")
                            : (rate >= 0 ? QStringLiteral("+") : QString()) + Ui::format_num(rate, true) +
-                                 QStringLiteral("/h"));
+                                 QStringLiteral("/h"),
+                      Forecast::seconds_until_full(amount, rate, capacity.value(r)));
     }
     const PlanetState::Energy energy = PlanetState::energy(state);
     const double balance = std::trunc(energy.produced) - std::trunc(energy.consumed);
