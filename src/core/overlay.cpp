@@ -89,7 +89,8 @@ public:
     Toast(const QString& text, const ToastKind& kind)
         : Ui::Panel(Ui::box(TOAST_FILL, 16, 16.0, kind.colour, 2)
                         .with_shadow(Ui::at_alpha(kind.colour, 0.35), 14)),
-          _hold(kind.hold), _born(FrameClock::instance().monotonic()), _hold_end(1.0, nullptr, true)
+          _text(text), _kind(&kind), _hold(kind.hold), _born(FrameClock::instance().monotonic()),
+          _hold_end(1.0, nullptr, true)
     {
         setObjectName(QStringLiteral("toast"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -104,6 +105,13 @@ public:
         connect(&FrameClock::instance(), &FrameClock::frame, this, [this](double) { _advance(); });
         connect(&_hold_end, &Ticker::tick, this, [this] { _advance(); });
         FrameClock::instance().want_frames(this, true);
+    }
+
+    // Whether it still shows these words in this kind, not yet fading out.
+    bool repeats(const QString& text, const ToastKind& kind) const
+    {
+        const double age = FrameClock::instance().monotonic() - _born;
+        return !_gone && &kind == _kind && text == _text && age < Overlay::TOAST_FADE_IN + _hold;
     }
 
     void retire()
@@ -139,6 +147,8 @@ private:
         }
     }
 
+    QString _text;
+    const ToastKind* _kind;
     double _hold;
     double _born;  // on FrameClock::monotonic
     Ticker _hold_end;
@@ -705,7 +715,14 @@ void Overlay::toast(const QString& text, const QString& kind)
     if (text.isEmpty())
         return;
     root();
-    auto* t = new Toast(text, toast_kind(kind));
+    const ToastKind& look = toast_kind(kind);
+    // The same words still on screen are not stacked again: an order that
+    // fails for want of a connection, and the refresh that follows it, tell
+    // one thing.
+    for (const QPointer<Toast>& shown : std::as_const(_toasts))
+        if (shown && shown->repeats(text, look))
+            return;
+    auto* t = new Toast(text, look);
     _toasts.append(t);
     auto* list = static_cast<QVBoxLayout*>(_toast_column->layout());
     list->insertWidget(list->count() - 1, t);
