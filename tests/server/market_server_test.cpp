@@ -245,7 +245,8 @@ private slots:
         QCOMPARE(a.status, status);
         QCOMPARE(json::str(a.body, "message"), message);
         QVERIFY(same(stock(home(*me)), before));
-        for (const Json& o : json::arr(market(token), "offers"))
+        const Json after = market(token);
+        for (const Json& o : json::arr(after, "offers"))
             QVERIFY(!json::boolean(o, "mine"));
     }
 

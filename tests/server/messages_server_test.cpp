@@ -227,7 +227,8 @@ private slots:
         QCOMPARE(a.status, 200);
         QCOMPARE(json::integer(a.body, "unread"), int64_t(0));
         QCOMPARE(unread_in_state(me), 0);
-        for (const Json& m : json::arr(list(me).body, "messages"))
+        const Json listed = list(me).body;
+        for (const Json& m : json::arr(listed, "messages"))
             QVERIFY(json::boolean(m, "read"));
     }
 
