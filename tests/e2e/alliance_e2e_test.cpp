@@ -14,6 +14,7 @@
 #include "screens/community/alliance.h"
 #include "screens/community/alliance_donate.h"
 #include "screens/shell/shell.h"
+#include "standin_env.h"
 #include "test_env.h"
 #include "ui/badge.h"
 
@@ -69,9 +70,7 @@ class AllianceE2ETest : public QObject {
     void log_in(const QString& email)
     {
         QTRY_COMPARE_WITH_TIMEOUT(root->current_name(), QStringLiteral("login"), WAIT_MS);
-        root->current()->findChild<QLineEdit*>("email")->setText(email);
-        root->current()->findChild<QLineEdit*>("password")->setText(PASSWORD);
-        root->current()->findChild<QAbstractButton*>("submit")->click();
+        TestEnv::submit_login(*root, email, PASSWORD);
         QTRY_COMPARE_WITH_TIMEOUT(root->current_name(), QStringLiteral("shell"), WAIT_MS);
         QTRY_VERIFY_WITH_TIMEOUT(Game::instance().has_state(), WAIT_MS);
     }
@@ -82,12 +81,8 @@ class AllianceE2ETest : public QObject {
     }
     standin::Player* governor(const QString& email, const QString& name)
     {
-        int account = 0;
-        if (server->accounts().register_account(email, PASSWORD, &account))
-            return nullptr;
-        if (server->world().join(account, standin::World::MAIN_UNIVERSE, name))
-            return nullptr;
-        return server->world().player_of(account, standin::World::MAIN_UNIVERSE);
+        const int account = TestEnv::join_main_universe(*server, email, PASSWORD, name);
+        return account ? server->world().player_of(account, standin::World::MAIN_UNIVERSE) : nullptr;
     }
     // Mines and power enough that the beacon's share of the output shows.
     void equip(const standin::Player& p)
@@ -100,39 +95,20 @@ class AllianceE2ETest : public QObject {
 private slots:
     void init()
     {
-        TestEnv::reset_api();
-        Game::instance().reset();
-        Overlay::instance().reset();
-        GameServer::Config config;
-        config.password_iterations = 1000;
-        config.clock = [] { return TestEnv::now(); };
-        server = new GameServer(config, this);
-        QVERIFY(server->listen_local(0));
-        const QString port = QString::number(server->port());
-        Api::instance().base_url = QStringLiteral("http://127.0.0.1:") + port;
-        Api::instance().ws_url = QStringLiteral("ws://127.0.0.1:") + port + QStringLiteral("/ws");
+        TestEnv::reset_client();
+        server = TestEnv::start_standin(this);
+        QVERIFY(server);
         founder = governor(FOUNDER_EMAIL, QStringLiteral("Gründerin"));
         joiner = governor(JOINER_EMAIL, QStringLiteral("Neuling"));
         QVERIFY(founder && joiner);
         equip(*founder);
         equip(*joiner);
-        FrameClock::instance().start();
-        root = new Root;
-        root->resize(540, 960);
-        root->show();
+        root = TestEnv::open_root();
         root->begin();
     }
     void cleanup()
     {
-        FrameClock::instance().stop();
-        Overlay::instance().close_all();
-        Overlay::instance().set_host(nullptr);
-        delete root;
-        root = nullptr;
-        Game::instance().reset();
-        Api::instance().stop_live();
-        delete server;
-        server = nullptr;
+        TestEnv::close_standin(root, server);
         founder = joiner = nullptr;
     }
 

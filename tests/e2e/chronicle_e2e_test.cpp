@@ -12,6 +12,7 @@
 #include "http/game_server.h"
 #include "screens/community/chronicle.h"
 #include "screens/shell/shell.h"
+#include "standin_env.h"
 #include "test_env.h"
 #include "ui/format.h"
 
@@ -42,37 +43,16 @@ class ChronicleE2ETest : public QObject {
 private slots:
     void init()
     {
-        TestEnv::reset_api();
+        TestEnv::reset_client();
         Ui::set_utc_offset_for_tests(0);
-        Game::instance().reset();
-        Overlay::instance().reset();
-        GameServer::Config config;
-        config.password_iterations = 1000;
-        config.clock = [] { return TestEnv::now(); };
-        server = new GameServer(config, this);
-        QVERIFY(server->listen_local(0));
-        const QString port = QString::number(server->port());
-        Api::instance().base_url = QStringLiteral("http://127.0.0.1:") + port;
-        Api::instance().ws_url = QStringLiteral("ws://127.0.0.1:") + port + QStringLiteral("/ws");
-        int account = 0;
-        QVERIFY(!server->accounts().register_account(EMAIL, PASSWORD, &account));
-        QVERIFY(!server->world().join(account, standin::World::MAIN_UNIVERSE, QStringLiteral("Chronistin")));
-        FrameClock::instance().start();
-        root = new Root;
-        root->resize(540, 960);
-        root->show();
+        server = TestEnv::start_standin(this);
+        QVERIFY(server);
+        QVERIFY(TestEnv::join_main_universe(*server, EMAIL, PASSWORD, QStringLiteral("Chronistin")));
+        root = TestEnv::open_root();
     }
     void cleanup()
     {
-        FrameClock::instance().stop();
-        Overlay::instance().close_all();
-        Overlay::instance().set_host(nullptr);
-        delete root;
-        root = nullptr;
-        Game::instance().reset();
-        Api::instance().stop_live();
-        delete server;
-        server = nullptr;
+        TestEnv::close_standin(root, server);
         Ui::clear_utc_offset_for_tests();
     }
 
@@ -95,9 +75,7 @@ private slots:
         QVERIFY(expected.size() > int(ChronicleScreen::PAGE));
 
         root->begin();
-        root->current()->findChild<QLineEdit*>("email")->setText(EMAIL);
-        root->current()->findChild<QLineEdit*>("password")->setText(PASSWORD);
-        root->current()->findChild<QAbstractButton*>("submit")->click();
+        TestEnv::submit_login(*root, EMAIL, PASSWORD);
         QTRY_COMPARE_WITH_TIMEOUT(root->current_name(), QStringLiteral("shell"), WAIT_MS);
         Game::instance().goto_(QStringLiteral("chronicle"));
         QTRY_VERIFY_WITH_TIMEOUT(screen(), WAIT_MS);

@@ -12,6 +12,7 @@
 #include "http/game_server.h"
 #include "screens/economy/overview.h"
 #include "screens/shell/shell.h"
+#include "standin_env.h"
 #include "test_env.h"
 
 #include <QAbstractButton>
@@ -79,41 +80,20 @@ class DecisionE2ETest : public QObject {
 private slots:
     void init()
     {
-        TestEnv::reset_api();
-        Game::instance().reset();
-        Overlay::instance().reset();
-        GameServer::Config config;
-        config.password_iterations = 1000;
-        config.clock = [] { return TestEnv::now(); };
-        server = new GameServer(config, this);
-        QVERIFY(server->listen_local(0));
-        const QString port = QString::number(server->port());
-        Api::instance().base_url = QStringLiteral("http://127.0.0.1:") + port;
-        Api::instance().ws_url = QStringLiteral("ws://127.0.0.1:") + port + QStringLiteral("/ws");
-        int account = 0;
-        QVERIFY(!server->accounts().register_account(EMAIL, PASSWORD, &account));
-        QVERIFY(!world().join(account, standin::World::MAIN_UNIVERSE, QStringLiteral("Kundschafterin"), &home));
+        TestEnv::reset_client();
+        server = TestEnv::start_standin(this);
+        QVERIFY(server);
+        QVERIFY(TestEnv::join_main_universe(*server, EMAIL, PASSWORD, QStringLiteral("Kundschafterin"), &home));
         player = world().planet(home)->player_id;
         standin::Planet& h = *world().planet(home);
         h.units[QStringLiteral("smallCargo")] = 10;
         // Above the capacity, so the stock changes only by what comes home.
         h.stock = {50000, 50000, 50000};
-        FrameClock::instance().start();
-        root = new Root;
-        root->resize(540, 960);
-        root->show();
+        root = TestEnv::open_root();
     }
     void cleanup()
     {
-        FrameClock::instance().stop();
-        Overlay::instance().close_all();
-        Overlay::instance().set_host(nullptr);
-        delete root;
-        root = nullptr;
-        Game::instance().reset();
-        Api::instance().stop_live();
-        delete server;
-        server = nullptr;
+        TestEnv::close_standin(root, server);
     }
 
     void the_fleet_comes_home_with_the_chosen_outcome_data()
@@ -131,9 +111,7 @@ private slots:
         const standin::DecisionOption chosen = world().player(player)->decisions.back().options[size_t(option)];
 
         root->begin();
-        root->current()->findChild<QLineEdit*>("email")->setText(EMAIL);
-        root->current()->findChild<QLineEdit*>("password")->setText(PASSWORD);
-        root->current()->findChild<QAbstractButton*>("submit")->click();
+        TestEnv::submit_login(*root, EMAIL, PASSWORD);
         QTRY_COMPARE_WITH_TIMEOUT(root->current_name(), QStringLiteral("shell"), WAIT_MS);
         QTRY_COMPARE_WITH_TIMEOUT(server->live_connections(), 1, WAIT_MS);
         QTRY_VERIFY_WITH_TIMEOUT(decision_panel(), WAIT_MS);

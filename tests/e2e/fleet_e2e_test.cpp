@@ -14,7 +14,9 @@
 #include "screens/fleet/fleet_send.h"
 #include "screens/shell/nav_tab.h"
 #include "screens/shell/shell.h"
+#include "standin_env.h"
 #include "test_env.h"
+#include "widget_probe.h"
 #include "widgets/fleet_track.h"
 
 #include <QAbstractButton>
@@ -26,19 +28,11 @@
 
 namespace {
 
+using TestEnv::sheet_button;
+
 const QString EMAIL = QStringLiteral("flotte@quelvarn.test");
 const QString PASSWORD = QStringLiteral("sternenstaub");
 constexpr int WAIT_MS = 10000;
-
-QAbstractButton* sheet_button(const QString& text)
-{
-    QWidget* layer = Overlay::instance().top_sheet();
-    if (layer)
-        for (QAbstractButton* b : layer->findChildren<QAbstractButton*>())
-            if (b->text() == text)
-                return b;
-    return nullptr;
-}
 
 } // namespace
 
@@ -61,9 +55,7 @@ class FleetE2ETest : public QObject {
     void log_in_and_open_fleets()
     {
         root->begin();
-        root->current()->findChild<QLineEdit*>("email")->setText(EMAIL);
-        root->current()->findChild<QLineEdit*>("password")->setText(PASSWORD);
-        root->current()->findChild<QAbstractButton*>("submit")->click();
+        TestEnv::submit_login(*root, EMAIL, PASSWORD);
         QTRY_COMPARE_WITH_TIMEOUT(root->current_name(), QStringLiteral("shell"), WAIT_MS);
         QTRY_COMPARE_WITH_TIMEOUT(server->live_connections(), 1, WAIT_MS);
         for (NavTab* t : shell()->findChildren<NavTab*>())
@@ -107,20 +99,11 @@ class FleetE2ETest : public QObject {
 private slots:
     void init()
     {
-        TestEnv::reset_api();
-        Game::instance().reset();
-        Overlay::instance().reset();
-        GameServer::Config config;
-        config.password_iterations = 1000;
-        config.clock = [] { return TestEnv::now(); };
-        server = new GameServer(config, this);
-        QVERIFY(server->listen_local(0));
-        const QString port = QString::number(server->port());
-        Api::instance().base_url = QStringLiteral("http://127.0.0.1:") + port;
-        Api::instance().ws_url = QStringLiteral("ws://127.0.0.1:") + port + QStringLiteral("/ws");
-        int account = 0;
-        QVERIFY(!server->accounts().register_account(EMAIL, PASSWORD, &account));
-        QVERIFY(!server->world().join(account, standin::World::MAIN_UNIVERSE, QStringLiteral("Spediteurin"), &home));
+        TestEnv::reset_client();
+        server = TestEnv::start_standin(this);
+        QVERIFY(server);
+        const int account = TestEnv::join_main_universe(*server, EMAIL, PASSWORD, QStringLiteral("Spediteurin"), &home);
+        QVERIFY(account);
         standin::Player* player = server->world().player_of(account, standin::World::MAIN_UNIVERSE);
         QVERIFY(player);
         second = server->world().add_planet(*player, QStringLiteral("Zweitwelt")).id;
@@ -128,22 +111,11 @@ private slots:
         h.units[QStringLiteral("smallCargo")] = 6;
         h.stock.ore = std::max(h.stock.ore, 50000.0);
         h.stock.helium = std::max(h.stock.helium, 50000.0);
-        FrameClock::instance().start();
-        root = new Root;
-        root->resize(540, 960);
-        root->show();
+        root = TestEnv::open_root();
     }
     void cleanup()
     {
-        FrameClock::instance().stop();
-        Overlay::instance().close_all();
-        Overlay::instance().set_host(nullptr);
-        delete root;
-        root = nullptr;
-        Game::instance().reset();
-        Api::instance().stop_live();
-        delete server;
-        server = nullptr;
+        TestEnv::close_standin(root, server);
     }
 
     void a_transport_unloads_at_the_target_and_comes_home()

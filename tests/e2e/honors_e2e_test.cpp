@@ -11,6 +11,7 @@
 #include "http/game_server.h"
 #include "screens/community/honors.h"
 #include "screens/shell/shell.h"
+#include "standin_env.h"
 #include "test_env.h"
 #include "ui/format.h"
 
@@ -62,48 +63,25 @@ class HonorsE2ETest : public QObject {
 private slots:
     void init()
     {
-        TestEnv::reset_api();
+        TestEnv::reset_client();
         Ui::set_utc_offset_for_tests(0);
-        Game::instance().reset();
-        Overlay::instance().reset();
-        GameServer::Config config;
-        config.password_iterations = 1000;
-        config.clock = [] { return TestEnv::now(); };
-        server = new GameServer(config, this);
-        QVERIFY(server->listen_local(0));
-        const QString port = QString::number(server->port());
-        Api::instance().base_url = QStringLiteral("http://127.0.0.1:") + port;
-        Api::instance().ws_url = QStringLiteral("ws://127.0.0.1:") + port + QStringLiteral("/ws");
-        int account = 0;
-        QVERIFY(!server->accounts().register_account(EMAIL, PASSWORD, &account));
+        server = TestEnv::start_standin(this);
+        QVERIFY(server);
         int home = 0;
-        QVERIFY(!server->world().join(account, standin::World::MAIN_UNIVERSE, NAME, &home));
+        QVERIFY(TestEnv::join_main_universe(*server, EMAIL, PASSWORD, NAME, &home));
         player = server->world().player(server->world().planet(home)->player_id);
-        FrameClock::instance().start();
-        root = new Root;
-        root->resize(540, 960);
-        root->show();
+        root = TestEnv::open_root();
     }
     void cleanup()
     {
-        FrameClock::instance().stop();
-        Overlay::instance().close_all();
-        Overlay::instance().set_host(nullptr);
-        delete root;
-        root = nullptr;
-        Game::instance().reset();
-        Api::instance().stop_live();
-        delete server;
-        server = nullptr;
+        TestEnv::close_standin(root, server);
         Ui::clear_utc_offset_for_tests();
     }
 
     void a_colony_earns_a_title_the_ranking_then_shows()
     {
         root->begin();
-        root->current()->findChild<QLineEdit*>("email")->setText(EMAIL);
-        root->current()->findChild<QLineEdit*>("password")->setText(PASSWORD);
-        root->current()->findChild<QAbstractButton*>("submit")->click();
+        TestEnv::submit_login(*root, EMAIL, PASSWORD);
         QTRY_COMPARE_WITH_TIMEOUT(root->current_name(), QStringLiteral("shell"), WAIT_MS);
         QVERIFY(my_ranking_row()["title"].is_null());
 

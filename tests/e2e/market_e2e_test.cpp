@@ -13,6 +13,7 @@
 #include "screens/economy/market.h"
 #include "screens/economy/market_offer_view.h"
 #include "screens/shell/shell.h"
+#include "standin_env.h"
 #include "test_env.h"
 #include "ui/format.h"
 #include "ui/spin_box.h"
@@ -77,9 +78,7 @@ class MarketE2ETest : public QObject {
     void log_in_and_open_the_market()
     {
         root->begin();
-        root->current()->findChild<QLineEdit*>("email")->setText(EMAIL);
-        root->current()->findChild<QLineEdit*>("password")->setText(PASSWORD);
-        root->current()->findChild<QAbstractButton*>("submit")->click();
+        TestEnv::submit_login(*root, EMAIL, PASSWORD);
         QTRY_COMPARE_WITH_TIMEOUT(root->current_name(), QStringLiteral("shell"), WAIT_MS);
         QTRY_VERIFY_WITH_TIMEOUT(Game::instance().has_state(), WAIT_MS);
         Game::instance().goto_(QStringLiteral("market"));
@@ -89,39 +88,18 @@ class MarketE2ETest : public QObject {
 private slots:
     void init()
     {
-        TestEnv::reset_api();
+        TestEnv::reset_client();
         Ui::set_utc_offset_for_tests(0);
-        Game::instance().reset();
-        Overlay::instance().reset();
-        GameServer::Config config;
-        config.password_iterations = 1000;
-        config.clock = [] { return TestEnv::now(); };
-        server = new GameServer(config, this);
-        QVERIFY(server->listen_local(0));
-        const QString port = QString::number(server->port());
-        Api::instance().base_url = QStringLiteral("http://127.0.0.1:") + port;
-        Api::instance().ws_url = QStringLiteral("ws://127.0.0.1:") + port + QStringLiteral("/ws");
-        int account = 0;
-        QVERIFY(!server->accounts().register_account(EMAIL, PASSWORD, &account));
-        QVERIFY(!server->world().join(account, standin::World::MAIN_UNIVERSE, QStringLiteral("Händlerin"), &home));
+        server = TestEnv::start_standin(this);
+        QVERIFY(server);
+        QVERIFY(TestEnv::join_main_universe(*server, EMAIL, PASSWORD, QStringLiteral("Händlerin"), &home));
         server->world().settle(home_planet());
         home_planet().stock = {30000, 20000, 10000};
-        FrameClock::instance().start();
-        root = new Root;
-        root->resize(540, 960);
-        root->show();
+        root = TestEnv::open_root();
     }
     void cleanup()
     {
-        FrameClock::instance().stop();
-        Overlay::instance().close_all();
-        Overlay::instance().set_host(nullptr);
-        delete root;
-        root = nullptr;
-        Game::instance().reset();
-        Api::instance().stop_live();
-        delete server;
-        server = nullptr;
+        TestEnv::close_standin(root, server);
         Ui::clear_utc_offset_for_tests();
     }
 
@@ -168,10 +146,10 @@ private slots:
     {
         standin::World& world = server->world();
         // A second governor, who is not logged in here, offers helium for silicon.
-        int seller_account = 0;
-        QVERIFY(!server->accounts().register_account(QStringLiteral("zweite@quelvarn.test"), PASSWORD, &seller_account));
         int seller_home = 0;
-        QVERIFY(!world.join(seller_account, standin::World::MAIN_UNIVERSE, QStringLiteral("Lieferant"), &seller_home));
+        const int seller_account = TestEnv::join_main_universe(*server, QStringLiteral("zweite@quelvarn.test"), PASSWORD,
+                                                               QStringLiteral("Lieferant"), &seller_home);
+        QVERIFY(seller_account);
         standin::Planet& theirs = *world.planet(seller_home);
         world.settle(theirs);
         theirs.stock = {1000, 1000, 9000};

@@ -16,6 +16,7 @@
 #include "screens/messages/message_view.h"
 #include "screens/messages/messages.h"
 #include "screens/shell/shell.h"
+#include "standin_env.h"
 #include "test_env.h"
 #include "ui/ui.h"
 
@@ -64,9 +65,7 @@ class MessagesE2ETest : public QObject {
     void log_in()
     {
         root->begin();
-        root->current()->findChild<QLineEdit*>("email")->setText(EMAIL);
-        root->current()->findChild<QLineEdit*>("password")->setText(PASSWORD);
-        root->current()->findChild<QAbstractButton*>("submit")->click();
+        TestEnv::submit_login(*root, EMAIL, PASSWORD);
         QTRY_COMPARE_WITH_TIMEOUT(root->current_name(), QStringLiteral("shell"), WAIT_MS);
         QTRY_COMPARE_WITH_TIMEOUT(server->live_connections(), 1, WAIT_MS);
     }
@@ -80,43 +79,22 @@ class MessagesE2ETest : public QObject {
 private slots:
     void init()
     {
-        TestEnv::reset_api();
-        Game::instance().reset();
-        Overlay::instance().reset();
-        GameServer::Config config;
-        config.password_iterations = 1000;
-        config.clock = [] { return TestEnv::now(); };
-        server = new GameServer(config, this);
-        QVERIFY(server->listen_local(0));
-        const QString port = QString::number(server->port());
-        Api::instance().base_url = QStringLiteral("http://127.0.0.1:") + port;
-        Api::instance().ws_url = QStringLiteral("ws://127.0.0.1:") + port + QStringLiteral("/ws");
-        int account = 0;
-        QVERIFY(!server->accounts().register_account(EMAIL, PASSWORD, &account));
-        QVERIFY(!server->world().join(account, standin::World::MAIN_UNIVERSE, QStringLiteral("Postmeisterin"), &home));
+        TestEnv::reset_client();
+        server = TestEnv::start_standin(this);
+        QVERIFY(server);
+        const int account = TestEnv::join_main_universe(*server, EMAIL, PASSWORD, QStringLiteral("Postmeisterin"), &home);
+        QVERIFY(account);
         player = server->world().player_of(account, standin::World::MAIN_UNIVERSE);
         QVERIFY(player);
-        int other = 0;
-        QVERIFY(!server->accounts().register_account(QStringLiteral("brief@quelvarn.test"), PASSWORD, &other));
-        QVERIFY(!server->world().join(other, standin::World::MAIN_UNIVERSE, PEN_PAL));
+        const int other = TestEnv::join_main_universe(*server, QStringLiteral("brief@quelvarn.test"), PASSWORD, PEN_PAL);
+        QVERIFY(other);
         pen_pal = server->world().player_of(other, standin::World::MAIN_UNIVERSE);
         QVERIFY(pen_pal);
-        FrameClock::instance().start();
-        root = new Root;
-        root->resize(540, 960);
-        root->show();
+        root = TestEnv::open_root();
     }
     void cleanup()
     {
-        FrameClock::instance().stop();
-        Overlay::instance().close_all();
-        Overlay::instance().set_host(nullptr);
-        delete root;
-        root = nullptr;
-        Game::instance().reset();
-        Api::instance().stop_live();
-        delete server;
-        server = nullptr;
+        TestEnv::close_standin(root, server);
         player = pen_pal = nullptr;
     }
 

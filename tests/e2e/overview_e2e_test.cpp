@@ -11,7 +11,9 @@
 #include "http/game_server.h"
 #include "screens/economy/overview.h"
 #include "screens/shell/shell.h"
+#include "standin_env.h"
 #include "test_env.h"
+#include "widget_probe.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -21,18 +23,11 @@
 
 namespace {
 
+using TestEnv::texts_in;
+
 const QString EMAIL = QStringLiteral("heim@quelvarn.test");
 const QString PASSWORD = QStringLiteral("sternenstaub");
 constexpr int WAIT_MS = 10000;
-
-QStringList texts_in(const QWidget* w)
-{
-    QStringList out;
-    if (w)
-        for (const QLabel* l : w->findChildren<QLabel*>())
-            out << l->text();
-    return out;
-}
 
 } // namespace
 
@@ -49,36 +44,15 @@ class OverviewE2ETest : public QObject {
 private slots:
     void init()
     {
-        TestEnv::reset_api();
-        Game::instance().reset();
-        Overlay::instance().reset();
-        GameServer::Config config;
-        config.password_iterations = 1000;
-        config.clock = [] { return TestEnv::now(); };
-        server = new GameServer(config, this);
-        QVERIFY(server->listen_local(0));
-        const QString port = QString::number(server->port());
-        Api::instance().base_url = QStringLiteral("http://127.0.0.1:") + port;
-        Api::instance().ws_url = QStringLiteral("ws://127.0.0.1:") + port + QStringLiteral("/ws");
-        int account = 0;
-        QVERIFY(!server->accounts().register_account(EMAIL, PASSWORD, &account));
-        QVERIFY(!server->world().join(account, standin::World::MAIN_UNIVERSE, QStringLiteral("Heimkehrerin"), &home));
-        FrameClock::instance().start();
-        root = new Root;
-        root->resize(540, 960);
-        root->show();
+        TestEnv::reset_client();
+        server = TestEnv::start_standin(this);
+        QVERIFY(server);
+        QVERIFY(TestEnv::join_main_universe(*server, EMAIL, PASSWORD, QStringLiteral("Heimkehrerin"), &home));
+        root = TestEnv::open_root();
     }
     void cleanup()
     {
-        FrameClock::instance().stop();
-        Overlay::instance().close_all();
-        Overlay::instance().set_host(nullptr);
-        delete root;
-        root = nullptr;
-        Game::instance().reset();
-        Api::instance().stop_live();
-        delete server;
-        server = nullptr;
+        TestEnv::close_standin(root, server);
     }
 
     void first_screen_is_the_overview_and_a_claimed_reward_lands_in_the_stock()
@@ -88,9 +62,7 @@ private slots:
         planet.levels["oreMine"] = std::max(1, planet.level(QStringLiteral("oreMine")));
 
         root->begin();
-        root->current()->findChild<QLineEdit*>("email")->setText(EMAIL);
-        root->current()->findChild<QLineEdit*>("password")->setText(PASSWORD);
-        root->current()->findChild<QAbstractButton*>("submit")->click();
+        TestEnv::submit_login(*root, EMAIL, PASSWORD);
         QTRY_COMPARE_WITH_TIMEOUT(root->current_name(), QStringLiteral("shell"), WAIT_MS);
         QTRY_VERIFY_WITH_TIMEOUT(screen() != nullptr, WAIT_MS);
         QCOMPARE(shell()->screen_name(), QStringLiteral("overview"));

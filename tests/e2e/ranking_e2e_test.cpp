@@ -14,6 +14,7 @@
 #include "screens/community/ranking_podium.h"
 #include "screens/community/ranking_row.h"
 #include "screens/shell/shell.h"
+#include "standin_env.h"
 #include "test_env.h"
 #include "ui/format.h"
 
@@ -64,45 +65,24 @@ class RankingE2ETest : public QObject {
 private slots:
     void init()
     {
-        TestEnv::reset_api();
+        TestEnv::reset_client();
         Ui::set_utc_offset_for_tests(0);
-        Game::instance().reset();
-        Overlay::instance().reset();
-        GameServer::Config config;
-        config.password_iterations = 1000;
-        config.clock = [] { return TestEnv::now(); };
-        server = new GameServer(config, this);
-        QVERIFY(server->listen_local(0));
-        const QString port = QString::number(server->port());
-        Api::instance().base_url = QStringLiteral("http://127.0.0.1:") + port;
-        Api::instance().ws_url = QStringLiteral("ws://127.0.0.1:") + port + QStringLiteral("/ws");
-        QVERIFY(!server->accounts().register_account(EMAIL, PASSWORD, &account));
-        QVERIFY(!server->world().join(account, standin::World::MAIN_UNIVERSE, NAME));
-        FrameClock::instance().start();
-        root = new Root;
-        root->resize(540, 960);
-        root->show();
+        server = TestEnv::start_standin(this);
+        QVERIFY(server);
+        account = TestEnv::join_main_universe(*server, EMAIL, PASSWORD, NAME);
+        QVERIFY(account);
+        root = TestEnv::open_root();
     }
     void cleanup()
     {
-        FrameClock::instance().stop();
-        Overlay::instance().close_all();
-        Overlay::instance().set_host(nullptr);
-        delete root;
-        root = nullptr;
-        Game::instance().reset();
-        Api::instance().stop_live();
-        delete server;
-        server = nullptr;
+        TestEnv::close_standin(root, server);
         Ui::clear_utc_offset_for_tests();
     }
 
     void the_own_rows_carry_the_worlds_points_and_places()
     {
         root->begin();
-        root->current()->findChild<QLineEdit*>("email")->setText(EMAIL);
-        root->current()->findChild<QLineEdit*>("password")->setText(PASSWORD);
-        root->current()->findChild<QAbstractButton*>("submit")->click();
+        TestEnv::submit_login(*root, EMAIL, PASSWORD);
         QTRY_COMPARE_WITH_TIMEOUT(root->current_name(), QStringLiteral("shell"), WAIT_MS);
 
         // The alliance is founded through the server, as the alliance screen would.

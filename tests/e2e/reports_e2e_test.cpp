@@ -14,7 +14,9 @@
 #include "screens/messages/message_row.h"
 #include "screens/messages/messages.h"
 #include "screens/shell/shell.h"
+#include "standin_env.h"
 #include "test_env.h"
+#include "widget_probe.h"
 #include "widgets/battle_view.h"
 
 #include <QAbstractButton>
@@ -26,19 +28,11 @@
 
 namespace {
 
+using TestEnv::sheet_button;
+
 const QString EMAIL = QStringLiteral("spion@quelvarn.test");
 const QString PASSWORD = QStringLiteral("sternenstaub");
 constexpr int WAIT_MS = 15000;
-
-QAbstractButton* sheet_button(const QString& text)
-{
-    QWidget* layer = Overlay::instance().top_sheet();
-    if (layer)
-        for (QAbstractButton* b : layer->findChildren<QAbstractButton*>())
-            if (b->text() == text)
-                return b;
-    return nullptr;
-}
 
 // The row whose title starts with one of `starts`, or null.
 MessageRow* row_starting(const QWidget* screen, const QStringList& starts)
@@ -112,22 +106,13 @@ class ReportsE2ETest : public QObject {
 private slots:
     void init()
     {
-        TestEnv::reset_api();
-        Game::instance().reset();
-        Overlay::instance().reset();
-        GameServer::Config config;
-        config.password_iterations = 1000;
-        config.clock = [] { return TestEnv::now(); };
-        server = new GameServer(config, this);
-        QVERIFY(server->listen_local(0));
-        const QString port = QString::number(server->port());
-        Api::instance().base_url = QStringLiteral("http://127.0.0.1:") + port;
-        Api::instance().ws_url = QStringLiteral("ws://127.0.0.1:") + port + QStringLiteral("/ws");
-        int account = 0, other = 0;
-        QVERIFY(!server->accounts().register_account(EMAIL, PASSWORD, &account));
-        QVERIFY(!server->world().join(account, standin::World::MAIN_UNIVERSE, QStringLiteral("Spähende"), &home));
-        QVERIFY(!server->accounts().register_account(QStringLiteral("nachbar@quelvarn.test"), PASSWORD, &other));
-        QVERIFY(!server->world().join(other, standin::World::MAIN_UNIVERSE, QStringLiteral("Nachbar"), &neighbour_home));
+        TestEnv::reset_client();
+        server = TestEnv::start_standin(this);
+        QVERIFY(server);
+        const int account = TestEnv::join_main_universe(*server, EMAIL, PASSWORD, QStringLiteral("Spähende"), &home);
+        QVERIFY(account);
+        QVERIFY(TestEnv::join_main_universe(*server, QStringLiteral("nachbar@quelvarn.test"), PASSWORD,
+                                            QStringLiteral("Nachbar"), &neighbour_home));
         player = server->world().player_of(account, standin::World::MAIN_UNIVERSE);
         QVERIFY(player);
         standin::Planet& h = *server->world().planet(home);
@@ -135,31 +120,18 @@ private slots:
         h.units[QStringLiteral("lightFighter")] = 60;
         h.stock.helium = std::max(h.stock.helium, 200000.0);
         server->world().mark_all_read(*player);
-        FrameClock::instance().start();
-        root = new Root;
-        root->resize(540, 960);
-        root->show();
+        root = TestEnv::open_root();
     }
     void cleanup()
     {
-        FrameClock::instance().stop();
-        Overlay::instance().close_all();
-        Overlay::instance().set_host(nullptr);
-        delete root;
-        root = nullptr;
-        Game::instance().reset();
-        Api::instance().stop_live();
-        delete server;
-        server = nullptr;
+        TestEnv::close_standin(root, server);
         player = nullptr;
     }
 
     void probes_bring_a_report_and_an_attack_plays_to_its_end()
     {
         root->begin();
-        root->current()->findChild<QLineEdit*>("email")->setText(EMAIL);
-        root->current()->findChild<QLineEdit*>("password")->setText(PASSWORD);
-        root->current()->findChild<QAbstractButton*>("submit")->click();
+        TestEnv::submit_login(*root, EMAIL, PASSWORD);
         QTRY_COMPARE_WITH_TIMEOUT(root->current_name(), QStringLiteral("shell"), WAIT_MS);
         QTRY_COMPARE_WITH_TIMEOUT(server->live_connections(), 1, WAIT_MS);
 

@@ -11,7 +11,9 @@
 #include "http/game_server.h"
 #include "screens/shell/settings.h"
 #include "screens/shell/shell.h"
+#include "standin_env.h"
 #include "test_env.h"
+#include "widget_probe.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -21,6 +23,8 @@
 #include <QtTest>
 
 namespace {
+
+using TestEnv::sheet_button;
 
 const QString EMAIL = QStringLiteral("einstellungen@quelvarn.test");
 const QString PASSWORD = QStringLiteral("sternenstaub");
@@ -33,16 +37,6 @@ QStringList toast_texts()
         if (auto* label = t->findChild<QLabel*>())
             out << label->text();
     return out;
-}
-
-QAbstractButton* sheet_button(const QString& text)
-{
-    QWidget* layer = Overlay::instance().top_sheet();
-    if (layer)
-        for (QAbstractButton* b : layer->findChildren<QAbstractButton*>())
-            if (b->text() == text)
-                return b;
-    return nullptr;
 }
 
 } // namespace
@@ -69,9 +63,7 @@ class SettingsE2ETest : public QObject {
     void log_in_and_open_settings()
     {
         root->begin();
-        root->current()->findChild<QLineEdit*>("email")->setText(EMAIL);
-        root->current()->findChild<QLineEdit*>("password")->setText(PASSWORD);
-        root->current()->findChild<QAbstractButton*>("submit")->click();
+        TestEnv::submit_login(*root, EMAIL, PASSWORD);
         QTRY_COMPARE_WITH_TIMEOUT(root->current_name(), QStringLiteral("shell"), WAIT_MS);
         Game::instance().goto_(QStringLiteral("settings"));
         QTRY_VERIFY_WITH_TIMEOUT(screen(), WAIT_MS);
@@ -80,35 +72,16 @@ class SettingsE2ETest : public QObject {
 private slots:
     void init()
     {
-        TestEnv::reset_api();
-        Game::instance().reset();
-        Overlay::instance().reset();
-        GameServer::Config config;
-        config.password_iterations = 1000;
-        config.clock = [] { return TestEnv::now(); };
-        server = new GameServer(config, this);
-        QVERIFY(server->listen_local(0));
-        const QString port = QString::number(server->port());
-        Api::instance().base_url = QStringLiteral("http://127.0.0.1:") + port;
-        Api::instance().ws_url = QStringLiteral("ws://127.0.0.1:") + port + QStringLiteral("/ws");
-        QVERIFY(!server->accounts().register_account(EMAIL, PASSWORD, &account));
-        QVERIFY(!server->world().join(account, standin::World::MAIN_UNIVERSE, QStringLiteral("Urlauberin"), &home));
-        FrameClock::instance().start();
-        root = new Root;
-        root->resize(540, 960);
-        root->show();
+        TestEnv::reset_client();
+        server = TestEnv::start_standin(this);
+        QVERIFY(server);
+        account = TestEnv::join_main_universe(*server, EMAIL, PASSWORD, QStringLiteral("Urlauberin"), &home);
+        QVERIFY(account);
+        root = TestEnv::open_root();
     }
     void cleanup()
     {
-        FrameClock::instance().stop();
-        Overlay::instance().close_all();
-        Overlay::instance().set_host(nullptr);
-        delete root;
-        root = nullptr;
-        Game::instance().reset();
-        Api::instance().stop_live();
-        delete server;
-        server = nullptr;
+        TestEnv::close_standin(root, server);
     }
 
     void vacation_lasts_twelve_hours_at_least()

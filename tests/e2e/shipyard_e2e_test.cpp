@@ -15,6 +15,7 @@
 #include "screens/economy/shipyard.h"
 #include "screens/shell/nav_tab.h"
 #include "screens/shell/shell.h"
+#include "standin_env.h"
 #include "test_env.h"
 #include "ui/ui.h"
 
@@ -86,9 +87,7 @@ class ShipyardE2ETest : public QObject {
     {
         root->begin();
         QCOMPARE(root->current_name(), QStringLiteral("login"));
-        root->current()->findChild<QLineEdit*>("email")->setText(EMAIL);
-        root->current()->findChild<QLineEdit*>("password")->setText(PASSWORD);
-        root->current()->findChild<QAbstractButton*>("submit")->click();
+        TestEnv::submit_login(*root, EMAIL, PASSWORD);
         QTRY_COMPARE_WITH_TIMEOUT(root->current_name(), QStringLiteral("shell"), WAIT_MS);
         QVERIFY(Game::instance().has_state());
         QTRY_COMPARE_WITH_TIMEOUT(server->live_connections(), 1, WAIT_MS);
@@ -107,23 +106,11 @@ class ShipyardE2ETest : public QObject {
 private slots:
     void init()
     {
-        TestEnv::reset_api();
-        Game::instance().reset();
-        Overlay::instance().reset();
-        GameServer::Config config;
-        config.password_iterations = 1000; // a test needs no slow hash
-        // Server and client read one clock, which only the test moves.
-        config.clock = [] { return TestEnv::now(); };
-        server = new GameServer(config, this);
-        QVERIFY(server->listen_local(0));
-        const QString port = QString::number(server->port());
-        Api::instance().base_url = QStringLiteral("http://127.0.0.1:") + port;
-        Api::instance().ws_url = QStringLiteral("ws://127.0.0.1:") + port + QStringLiteral("/ws");
+        TestEnv::reset_client();
+        server = TestEnv::start_standin(this);
+        QVERIFY(server);
 
-        int account = 0;
-        QVERIFY(!server->accounts().register_account(EMAIL, PASSWORD, &account));
-        QVERIFY(!server->world().join(account, standin::World::MAIN_UNIVERSE, QStringLiteral("Werftmeisterin"),
-                                      &home));
+        QVERIFY(TestEnv::join_main_universe(*server, EMAIL, PASSWORD, QStringLiteral("Werftmeisterin"), &home));
         QVERIFY(home > 0);
         // A new governor's home has no shipyard yet: one, the drive its first
         // ship needs, and the stock for a few of them.
@@ -132,22 +119,11 @@ private slots:
         server->world().player(home_planet().player_id)->research[QStringLiteral("combustionDrive")] = 1;
         home_planet().stock = standin::Resources{60000, 60000, 60000};
 
-        FrameClock::instance().start();
-        root = new Root;
-        root->resize(540, 960);
-        root->show();
+        root = TestEnv::open_root();
     }
     void cleanup()
     {
-        FrameClock::instance().stop();
-        Overlay::instance().close_all();
-        Overlay::instance().set_host(nullptr);
-        delete root;
-        root = nullptr;
-        Game::instance().reset();
-        Api::instance().stop_live();
-        delete server;
-        server = nullptr;
+        TestEnv::close_standin(root, server);
     }
 
     void ordered_units_arrive_one_by_one()

@@ -14,6 +14,7 @@
 #include "screens/economy/research.h"
 #include "screens/economy/techtree.h"
 #include "screens/shell/shell.h"
+#include "standin_env.h"
 #include "test_env.h"
 #include "widgets/tree_canvas.h"
 
@@ -48,9 +49,7 @@ class TechTreeE2ETest : public QObject {
     void log_in()
     {
         root->begin();
-        root->current()->findChild<QLineEdit*>("email")->setText(EMAIL);
-        root->current()->findChild<QLineEdit*>("password")->setText(PASSWORD);
-        root->current()->findChild<QAbstractButton*>("submit")->click();
+        TestEnv::submit_login(*root, EMAIL, PASSWORD);
         QTRY_COMPARE_WITH_TIMEOUT(root->current_name(), QStringLiteral("shell"), WAIT_MS);
         QVERIFY(Game::instance().has_state());
     }
@@ -69,38 +68,17 @@ class TechTreeE2ETest : public QObject {
 private slots:
     void init()
     {
-        TestEnv::reset_api();
-        Game::instance().reset();
-        Overlay::instance().reset();
-        GameServer::Config config;
-        config.password_iterations = 1000;
-        config.clock = [] { return TestEnv::now(); };
-        server = new GameServer(config, this);
-        QVERIFY(server->listen_local(0));
-        const QString port = QString::number(server->port());
-        Api::instance().base_url = QStringLiteral("http://127.0.0.1:") + port;
-        Api::instance().ws_url = QStringLiteral("ws://127.0.0.1:") + port + QStringLiteral("/ws");
-        int account = 0;
-        QVERIFY(!server->accounts().register_account(EMAIL, PASSWORD, &account));
-        QVERIFY(!server->world().join(account, standin::World::MAIN_UNIVERSE, QStringLiteral("Gärtnerin"), &home));
+        TestEnv::reset_client();
+        server = TestEnv::start_standin(this);
+        QVERIFY(server);
+        QVERIFY(TestEnv::join_main_universe(*server, EMAIL, PASSWORD, QStringLiteral("Gärtnerin"), &home));
         // A command centre stands; everything else is still to come.
         home_planet().levels[QStringLiteral("commandCenter")] = 1;
-        FrameClock::instance().start();
-        root = new Root;
-        root->resize(540, 960);
-        root->show();
+        root = TestEnv::open_root();
     }
     void cleanup()
     {
-        FrameClock::instance().stop();
-        Overlay::instance().close_all();
-        Overlay::instance().set_host(nullptr);
-        delete root;
-        root = nullptr;
-        Game::instance().reset();
-        Api::instance().stop_live();
-        delete server;
-        server = nullptr;
+        TestEnv::close_standin(root, server);
     }
 
     void a_finished_upgrade_shows_in_the_next_visit()

@@ -13,7 +13,9 @@
 #include "scripted_server.h"
 #include "screens/community/alliance.h"
 #include "screens/community/alliance_donate.h"
+#include "screen_env.h"
 #include "test_env.h"
+#include "widget_probe.h"
 #include "ui/ui.h"
 
 #include <QAbstractButton>
@@ -26,6 +28,8 @@
 #include <memory>
 
 namespace {
+
+using TestEnv::texts_in;
 
 constexpr int64_t HERE = 7;
 constexpr int64_t ME = 11;
@@ -96,15 +100,6 @@ ScriptedServer::Reply reply(const Json& r) { return {200, json::dump(r)}; }
 ScriptedServer::Reply refusal(const char* message)
 {
     return {409, json::dump(Json{{"message", message}})};
-}
-
-QStringList texts_in(const QWidget* w)
-{
-    QStringList out;
-    if (w)
-        for (const QLabel* l : w->findChildren<QLabel*>())
-            out << l->text();
-    return out;
 }
 
 QStringList rich_labels(const QWidget* root)
@@ -208,30 +203,18 @@ class AllianceTest : public QObject {
 private slots:
     void init()
     {
-        TestEnv::reset_api();
-        Game::instance().reset();
-        Overlay::instance().reset();
-        Ui::scale = 1.0;
-        Ui::wide = false;
-        Ui::content_width = 720.0;
+        TestEnv::reset_client();
+        TestEnv::phone_layout();
         server = std::make_unique<ScriptedServer>();
-        QVERIFY(server->listen());
-        Api::instance().base_url = server->origin();
-        Api::instance().token = QStringLiteral("t0ken");
+        QVERIFY(TestEnv::serve_api(*server));
         Game::instance()._apply(state());
         server->route("GET", PLANET, reply(state()));
-        window = std::make_unique<QWidget>();
-        window->resize(720, 1280);
-        Overlay::instance().set_host(window.get());
+        window = TestEnv::overlay_window();
         window->show();
     }
     void cleanup()
     {
-        Overlay::instance().reset();
-        Overlay::instance().set_host(nullptr);
-        window.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Game::instance().reset();
+        TestEnv::close_window(window);
         server.reset();
     }
 

@@ -11,7 +11,9 @@
 #include "core/overlay.h"
 #include "scripted_server.h"
 #include "screens/messages/bounties.h"
+#include "screen_env.h"
 #include "test_env.h"
+#include "widget_probe.h"
 #include "ui/ui.h"
 
 #include <QAbstractButton>
@@ -25,6 +27,9 @@
 #include <memory>
 
 namespace {
+
+using TestEnv::texts_in;
+using TestEnv::sheet_button;
 
 constexpr int64_t HERE = 7;
 const QString PATH = QStringLiteral("/api/bounties");
@@ -61,15 +66,6 @@ Json record(Json bounties = Json::array())
 
 ScriptedServer::Reply reply(const Json& r) { return {200, json::dump(r)}; }
 
-QStringList texts_in(const QWidget* w)
-{
-    QStringList out;
-    if (w)
-        for (const QLabel* l : w->findChildren<QLabel*>())
-            out << l->text();
-    return out;
-}
-
 QStringList rich_labels(const QWidget* root)
 {
     QStringList out;
@@ -77,16 +73,6 @@ QStringList rich_labels(const QWidget* root)
         if (l->textFormat() != Qt::PlainText)
             out << l->text();
     return out;
-}
-
-QAbstractButton* sheet_button(const QString& text)
-{
-    QWidget* layer = Overlay::instance().top_sheet();
-    if (layer)
-        for (QAbstractButton* b : layer->findChildren<QAbstractButton*>())
-            if (b->text() == text)
-                return b;
-    return nullptr;
 }
 
 QList<ScriptedServer::Request> posts(const ScriptedServer& server)
@@ -160,30 +146,18 @@ class BountiesTest : public QObject {
 private slots:
     void init()
     {
-        TestEnv::reset_api();
-        Game::instance().reset();
-        Overlay::instance().reset();
-        Ui::scale = 1.0;
-        Ui::wide = false;
-        Ui::content_width = 720.0;
+        TestEnv::reset_client();
+        TestEnv::phone_layout();
         server = std::make_unique<ScriptedServer>();
-        QVERIFY(server->listen());
-        Api::instance().base_url = server->origin();
-        Api::instance().token = QStringLiteral("t0ken");
+        QVERIFY(TestEnv::serve_api(*server));
         Game::instance()._apply(state());
         server->route("GET", PLANET, reply(state(234.9)));
-        window = std::make_unique<QWidget>();
-        window->resize(720, 1280);
-        Overlay::instance().set_host(window.get());
+        window = TestEnv::overlay_window();
         window->show();
     }
     void cleanup()
     {
-        Overlay::instance().reset();
-        Overlay::instance().set_host(nullptr);
-        window.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Game::instance().reset();
+        TestEnv::close_window(window);
         server.reset();
     }
 

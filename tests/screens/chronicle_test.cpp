@@ -9,6 +9,7 @@
 #include "core/overlay.h"
 #include "scripted_server.h"
 #include "screens/community/chronicle.h"
+#include "screen_env.h"
 #include "test_env.h"
 #include "ui/format.h"
 #include "ui/icon_view.h"
@@ -134,29 +135,17 @@ class ChronicleTest : public QObject {
 private slots:
     void init()
     {
-        TestEnv::reset_api();
+        TestEnv::reset_client();
         Ui::set_utc_offset_for_tests(0);
-        Game::instance().reset();
-        Overlay::instance().reset();
-        Ui::scale = 1.0;
-        Ui::wide = false;
-        Ui::content_width = 720.0;
+        TestEnv::phone_layout();
         server = std::make_unique<ScriptedServer>();
-        QVERIFY(server->listen());
-        Api::instance().base_url = server->origin();
-        Api::instance().token = QStringLiteral("t0ken");
-        window = std::make_unique<QWidget>();
-        window->resize(720, 1280);
-        Overlay::instance().set_host(window.get());
+        QVERIFY(TestEnv::serve_api(*server));
+        window = TestEnv::overlay_window();
         window->show();
     }
     void cleanup()
     {
-        Overlay::instance().reset();
-        Overlay::instance().set_host(nullptr);
-        window.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Game::instance().reset();
+        TestEnv::close_window(window);
         server.reset();
         Ui::clear_utc_offset_for_tests();
     }

@@ -8,6 +8,7 @@
 #include "core/game.h"
 #include "core/overlay.h"
 #include "scripted_server.h"
+#include "screen_env.h"
 #include "test_env.h"
 #include "ui/ui.h"
 #include "widgets/decision_ui.h"
@@ -118,24 +119,16 @@ private slots:
         Ui::content_width = 720.0;
         Ui::set_utc_offset_for_tests(3600);
         server = std::make_unique<ScriptedServer>();
-        QVERIFY(server->listen());
-        Api::instance().base_url = server->origin();
-        Api::instance().token = QStringLiteral("t0ken");
+        QVERIFY(TestEnv::serve_api(*server));
         server->route("GET", QStringLiteral("/api/planets/%1").arg(PLANET), {200, json::dump(planet_state())});
         Game::instance()._apply(planet_state());
 
-        window = std::make_unique<QWidget>();
-        window->resize(720, 1280);
-        Overlay::instance().set_host(window.get());
+        window = TestEnv::overlay_window();
         window->show();
     }
     void cleanup()
     {
-        Overlay::instance().reset();
-        Overlay::instance().set_host(nullptr);
-        window.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Game::instance().reset();
+        TestEnv::close_window(window);
         Ui::clear_utc_offset_for_tests();
         server.reset();
     }

@@ -11,7 +11,9 @@
 #include "core/overlay.h"
 #include "scripted_server.h"
 #include "screens/messages/events.h"
+#include "screen_env.h"
 #include "test_env.h"
+#include "widget_probe.h"
 #include "ui/ui.h"
 
 #include <QAbstractButton>
@@ -24,6 +26,8 @@
 #include <memory>
 
 namespace {
+
+using TestEnv::texts_in;
 
 const QString PATH = QStringLiteral("/api/events");
 
@@ -73,15 +77,6 @@ Json anomaly(int sector, int system, int position, double expires = 30)
 Json record(Json a = nullptr, Json anomalies = Json::array())
 {
     return Json{{"armada", std::move(a)}, {"challenge", challenge()}, {"anomalies", std::move(anomalies)}};
-}
-
-QStringList texts_in(const QWidget* w)
-{
-    QStringList out;
-    if (w)
-        for (const QLabel* l : w->findChildren<QLabel*>())
-            out << l->text();
-    return out;
 }
 
 // The labels of `name` under `w`, in the order their lines stand.
@@ -139,29 +134,17 @@ class EventsTest : public QObject {
 private slots:
     void init()
     {
-        TestEnv::reset_api();
-        Game::instance().reset();
-        Overlay::instance().reset();
-        Ui::scale = 1.0;
-        Ui::wide = false;
-        Ui::content_width = 720.0;
+        TestEnv::reset_client();
+        TestEnv::phone_layout();
         Ui::set_utc_offset_for_tests(3600);
         server = std::make_unique<ScriptedServer>();
-        QVERIFY(server->listen());
-        Api::instance().base_url = server->origin();
-        Api::instance().token = QStringLiteral("t0ken");
-        window = std::make_unique<QWidget>();
-        window->resize(720, 1280);
-        Overlay::instance().set_host(window.get());
+        QVERIFY(TestEnv::serve_api(*server));
+        window = TestEnv::overlay_window();
         window->show();
     }
     void cleanup()
     {
-        Overlay::instance().reset();
-        Overlay::instance().set_host(nullptr);
-        window.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Game::instance().reset();
+        TestEnv::close_window(window);
         server.reset();
         Ui::clear_utc_offset_for_tests();
     }

@@ -10,6 +10,7 @@
 #include "core/tr.h"
 #include "scripted_server.h"
 #include "screens/fleet/fleet_send.h"
+#include "screen_env.h"
 #include "test_env.h"
 #include "ui/ui.h"
 
@@ -179,9 +180,7 @@ private slots:
         Ui::content_width = 720.0;
         Ui::set_utc_offset_for_tests(3600);
         server = std::make_unique<ScriptedServer>();
-        QVERIFY(server->listen());
-        Api::instance().base_url = server->origin();
-        Api::instance().token = QStringLiteral("t0ken");
+        QVERIFY(TestEnv::serve_api(*server));
         answers.clear();
         standing = reply(positive());
         server->set_handler([this](const ScriptedServer::Request& r) {
@@ -190,18 +189,12 @@ private slots:
             return answers.isEmpty() ? standing : answers.takeFirst();
         });
 
-        window = std::make_unique<QWidget>();
-        window->resize(720, 1280);
-        Overlay::instance().set_host(window.get());
+        window = TestEnv::overlay_window();
         window->show();
     }
     void cleanup()
     {
-        Overlay::instance().reset();
-        Overlay::instance().set_host(nullptr);
-        window.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Game::instance().reset();
+        TestEnv::close_window(window);
         Ui::clear_utc_offset_for_tests();
         server.reset();
     }

@@ -10,7 +10,9 @@
 #include "scripted_server.h"
 #include "screens/fleet/fleet.h"
 #include "screens/fleet/fleet_send.h"
+#include "screen_env.h"
 #include "test_env.h"
+#include "widget_probe.h"
 #include "ui/ui.h"
 #include "widgets/fleet_track.h"
 
@@ -23,6 +25,8 @@
 #include <memory>
 
 namespace {
+
+using TestEnv::sheet_button;
 
 constexpr int64_t HERE = 7;
 
@@ -95,16 +99,6 @@ QWidget* card_named(const QWidget* screen, const QString& name)
     return nullptr;
 }
 
-QAbstractButton* sheet_button(const QString& text)
-{
-    QWidget* layer = Overlay::instance().top_sheet();
-    if (layer)
-        for (QAbstractButton* b : layer->findChildren<QAbstractButton*>())
-            if (b->text() == text)
-                return b;
-    return nullptr;
-}
-
 } // namespace
 
 class FleetTest : public QObject {
@@ -130,31 +124,19 @@ class FleetTest : public QObject {
 private slots:
     void init()
     {
-        TestEnv::reset_api();
-        Game::instance().reset();
-        Overlay::instance().reset();
-        Ui::scale = 1.0;
-        Ui::wide = false;
-        Ui::content_width = 720.0;
+        TestEnv::reset_client();
+        TestEnv::phone_layout();
         server = std::make_unique<ScriptedServer>();
-        QVERIFY(server->listen());
-        Api::instance().base_url = server->origin();
-        Api::instance().token = QStringLiteral("t0ken");
+        QVERIFY(TestEnv::serve_api(*server));
         server->route("POST", "/api/fleets/preview", {200, R"({"ok":false,"message":"Nein"})"});
-        window = std::make_unique<QWidget>();
-        window->resize(720, 1280);
-        Overlay::instance().set_host(window.get());
+        window = TestEnv::overlay_window();
         screen = new Fleet(window.get());
         screen->resize(720, 1280);
         window->show();
     }
     void cleanup()
     {
-        Overlay::instance().reset();
-        Overlay::instance().set_host(nullptr);
-        window.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Game::instance().reset();
+        TestEnv::close_window(window);
         server.reset();
     }
 

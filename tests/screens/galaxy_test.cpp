@@ -11,7 +11,9 @@
 #include "scripted_server.h"
 #include "screens/fleet/galaxy.h"
 #include "screens/fleet/slot_row.h"
+#include "screen_env.h"
 #include "test_env.h"
+#include "widget_probe.h"
 #include "ui/ui.h"
 #include "widgets/sun.h"
 
@@ -26,6 +28,8 @@
 #include <set>
 
 namespace {
+
+using TestEnv::texts_in;
 
 constexpr int64_t HERE = 7;
 
@@ -56,15 +60,6 @@ Json slot(int position, Json planet = nullptr, Json debris = nullptr, Json anoma
 
 const Json DEBRIS = {{"ore", 1200}, {"silicon", 800}};
 const Json ANOMALY = {{"ore", 100}, {"silicon", 50}, {"helium", 25}, {"expiresAt", "2027-01-15T08:30:00Z"}};
-
-QStringList texts_in(const QWidget* w)
-{
-    QStringList out;
-    if (w)
-        for (const QLabel* l : w->findChildren<QLabel*>())
-            out << l->text();
-    return out;
-}
 
 QWidget* sheet() { return Overlay::instance().top_sheet(); }
 
@@ -151,12 +146,8 @@ class GalaxyTest : public QObject {
 private slots:
     void init()
     {
-        TestEnv::reset_api();
-        Game::instance().reset();
-        Overlay::instance().reset();
-        Ui::scale = 1.0;
-        Ui::wide = false;
-        Ui::content_width = 720.0;
+        TestEnv::reset_client();
+        TestEnv::phone_layout();
         answers.clear();
         held.clear();
         server = std::make_unique<ScriptedServer>();
@@ -173,18 +164,12 @@ private slots:
         Api::instance().token = QStringLiteral("t0ken");
         Game::instance()._apply(planet_state());
         Game::instance().planet_id = HERE;
-        window = std::make_unique<QWidget>();
-        window->resize(720, 1280);
-        Overlay::instance().set_host(window.get());
+        window = TestEnv::overlay_window();
         window->show();
     }
     void cleanup()
     {
-        Overlay::instance().reset();
-        Overlay::instance().set_host(nullptr);
-        window.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Game::instance().reset();
+        TestEnv::close_window(window);
         server.reset();
     }
 

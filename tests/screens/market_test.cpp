@@ -14,7 +14,9 @@
 #include "screens/economy/market.h"
 #include "screens/economy/market_form.h"
 #include "screens/economy/market_offer_view.h"
+#include "screen_env.h"
 #include "test_env.h"
+#include "widget_probe.h"
 #include "ui/ui.h"
 
 #include <QAbstractButton>
@@ -27,6 +29,8 @@
 #include <memory>
 
 namespace {
+
+using TestEnv::texts_in;
 
 constexpr int64_t HERE = 7;
 const QString PATH = QStringLiteral("/api/market");
@@ -64,15 +68,6 @@ Json record(Json offers = Json::array(), int min_amount = 1000)
 }
 
 ScriptedServer::Reply reply(const Json& r) { return {200, json::dump(r)}; }
-
-QStringList texts_in(const QWidget* w)
-{
-    QStringList out;
-    if (w)
-        for (const QLabel* l : w->findChildren<QLabel*>())
-            out << l->text();
-    return out;
-}
 
 QList<ScriptedServer::Request> posts(const ScriptedServer& server, const QString& path)
 {
@@ -173,31 +168,19 @@ class MarketTest : public QObject {
 private slots:
     void init()
     {
-        TestEnv::reset_api();
+        TestEnv::reset_client();
         Ui::set_utc_offset_for_tests(3600);
-        Game::instance().reset();
-        Overlay::instance().reset();
-        Ui::scale = 1.0;
-        Ui::wide = false;
-        Ui::content_width = 720.0;
+        TestEnv::phone_layout();
         server = std::make_unique<ScriptedServer>();
-        QVERIFY(server->listen());
-        Api::instance().base_url = server->origin();
-        Api::instance().token = QStringLiteral("t0ken");
+        QVERIFY(TestEnv::serve_api(*server));
         Game::instance()._apply(state());
         server->route("GET", PLANET, reply(state()));
-        window = std::make_unique<QWidget>();
-        window->resize(720, 1280);
-        Overlay::instance().set_host(window.get());
+        window = TestEnv::overlay_window();
         window->show();
     }
     void cleanup()
     {
-        Overlay::instance().reset();
-        Overlay::instance().set_host(nullptr);
-        window.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Game::instance().reset();
+        TestEnv::close_window(window);
         server.reset();
         Ui::clear_utc_offset_for_tests();
     }

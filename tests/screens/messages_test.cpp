@@ -19,7 +19,9 @@
 #include "screens/messages/messages.h"
 #include "screens/messages/reports.h"
 #include "screens/shell/shell.h"
+#include "screen_env.h"
 #include "test_env.h"
+#include "widget_probe.h"
 #include "ui/ui.h"
 
 #include <QAbstractButton>
@@ -32,6 +34,9 @@
 #include <memory>
 
 namespace {
+
+using TestEnv::texts_in;
+using TestEnv::sheet_button;
 
 constexpr int64_t HERE = 7;
 const QString LIST = QStringLiteral("/api/messages");
@@ -64,15 +69,6 @@ ScriptedServer::Reply list_reply(const Json& messages)
     return {200, json::dump(Json{{"messages", messages}})};
 }
 
-QStringList texts_in(const QWidget* w)
-{
-    QStringList out;
-    if (w)
-        for (const QLabel* l : w->findChildren<QLabel*>())
-            out << l->text();
-    return out;
-}
-
 void frames(double seconds, double step = 0.05)
 {
     for (double t = 0; t < seconds - 1e-9; t += step) {
@@ -80,16 +76,6 @@ void frames(double seconds, double step = 0.05)
         FrameClock::instance().advance(step);
     }
     QCoreApplication::processEvents();
-}
-
-QAbstractButton* sheet_button(const QString& text)
-{
-    QWidget* layer = Overlay::instance().top_sheet();
-    if (layer)
-        for (QAbstractButton* b : layer->findChildren<QAbstractButton*>())
-            if (b->text() == text)
-                return b;
-    return nullptr;
 }
 
 template <class T>
@@ -176,32 +162,20 @@ class MessagesTest : public QObject {
 private slots:
     void init()
     {
-        TestEnv::reset_api();
-        Game::instance().reset();
-        Overlay::instance().reset();
-        Ui::scale = 1.0;
-        Ui::wide = false;
-        Ui::content_width = 720.0;
+        TestEnv::reset_client();
+        TestEnv::phone_layout();
         Ui::set_utc_offset_for_tests(3600);
         server = std::make_unique<ScriptedServer>();
-        QVERIFY(server->listen());
-        Api::instance().base_url = server->origin();
-        Api::instance().token = QStringLiteral("t0ken");
+        QVERIFY(TestEnv::serve_api(*server));
         Game::instance()._apply(state());
         server->route("GET", PLANET, {200, json::dump(state(true, 1))});
         server->route("POST", Messages::read_path(), {200, "{}"});
-        window = std::make_unique<QWidget>();
-        window->resize(720, 1280);
-        Overlay::instance().set_host(window.get());
+        window = TestEnv::overlay_window();
         window->show();
     }
     void cleanup()
     {
-        Overlay::instance().reset();
-        Overlay::instance().set_host(nullptr);
-        window.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Game::instance().reset();
+        TestEnv::close_window(window);
         server.reset();
         Ui::clear_utc_offset_for_tests();
     }

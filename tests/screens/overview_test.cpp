@@ -10,6 +10,7 @@
 #include "screens/economy/overview.h"
 #include "screens/economy/overview_hero.h"
 #include "screens/economy/stat_tile.h"
+#include "screen_env.h"
 #include "test_env.h"
 #include "ui/ui.h"
 #include "widgets/cards.h"
@@ -101,30 +102,18 @@ class OverviewTest : public QObject {
 private slots:
     void init()
     {
-        TestEnv::reset_api();
-        Game::instance().reset();
-        Overlay::instance().reset();
-        Ui::scale = 1.0;
-        Ui::wide = false;
-        Ui::content_width = 720.0;
+        TestEnv::reset_client();
+        TestEnv::phone_layout();
         server = std::make_unique<ScriptedServer>();
-        QVERIFY(server->listen());
-        Api::instance().base_url = server->origin();
-        Api::instance().token = QStringLiteral("t0ken");
-        window = std::make_unique<QWidget>();
-        window->resize(720, 1280);
-        Overlay::instance().set_host(window.get());
+        QVERIFY(TestEnv::serve_api(*server));
+        window = TestEnv::overlay_window();
         screen = new Overview(window.get());
         screen->resize(720, 1280);
         window->show();
     }
     void cleanup()
     {
-        Overlay::instance().reset();
-        Overlay::instance().set_host(nullptr);
-        window.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Game::instance().reset();
+        TestEnv::close_window(window);
         server.reset();
     }
 

@@ -10,7 +10,9 @@
 #include "core/tr.h"
 #include "scripted_server.h"
 #include "screens/economy/research.h"
+#include "screen_env.h"
 #include "test_env.h"
+#include "widget_probe.h"
 #include "ui/ui.h"
 #include "widgets/cards.h"
 #include "widgets/item_card.h"
@@ -26,6 +28,8 @@
 #include <memory>
 
 namespace {
+
+using TestEnv::sheet_button;
 
 constexpr int64_t PLANET = 7;
 
@@ -81,16 +85,6 @@ void frames(double seconds, double step = 0.05)
         FrameClock::instance().advance(step);
 }
 
-QAbstractButton* sheet_button(const QString& text)
-{
-    QWidget* layer = Overlay::instance().top_sheet();
-    if (layer)
-        for (QAbstractButton* b : layer->findChildren<QAbstractButton*>())
-            if (b->text() == text)
-                return b;
-    return nullptr;
-}
-
 } // namespace
 
 class ResearchTest : public QObject {
@@ -108,30 +102,18 @@ class ResearchTest : public QObject {
 private slots:
     void init()
     {
-        TestEnv::reset_api();
-        Game::instance().reset();
-        Overlay::instance().reset();
-        Ui::scale = 1.0;
-        Ui::wide = false;
-        Ui::content_width = 720.0;
+        TestEnv::reset_client();
+        TestEnv::phone_layout();
         server = std::make_unique<ScriptedServer>();
-        QVERIFY(server->listen());
-        Api::instance().base_url = server->origin();
-        Api::instance().token = QStringLiteral("t0ken");
-        window = std::make_unique<QWidget>();
-        window->resize(720, 1280);
-        Overlay::instance().set_host(window.get());
+        QVERIFY(TestEnv::serve_api(*server));
+        window = TestEnv::overlay_window();
         screen = new Research(window.get());
         screen->resize(720, 1280);
         window->show();
     }
     void cleanup()
     {
-        Overlay::instance().reset();
-        Overlay::instance().set_host(nullptr);
-        window.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Game::instance().reset();
+        TestEnv::close_window(window);
         server.reset();
     }
 

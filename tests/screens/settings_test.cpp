@@ -13,7 +13,9 @@
 #include "core/push_plugin.h"
 #include "scripted_server.h"
 #include "screens/shell/settings.h"
+#include "screen_env.h"
 #include "test_env.h"
+#include "widget_probe.h"
 #include "ui/ui.h"
 
 #include <QAbstractButton>
@@ -28,6 +30,8 @@
 #include <memory>
 
 namespace {
+
+using TestEnv::sheet_button;
 
 constexpr int64_t PLANET = 7;
 
@@ -59,16 +63,6 @@ public:
     int permission_asks = 0;
     int token_asks = 0;
 };
-
-QAbstractButton* sheet_button(const QString& text)
-{
-    QWidget* layer = Overlay::instance().top_sheet();
-    if (layer)
-        for (QAbstractButton* b : layer->findChildren<QAbstractButton*>())
-            if (b->text() == text)
-                return b;
-    return nullptr;
-}
 
 QList<ScriptedServer::Request> posts(const ScriptedServer& server, const QString& path)
 {
@@ -146,21 +140,13 @@ private slots:
         Ui::wide = false;
         Ui::content_width = 720.0;
         server = std::make_unique<ScriptedServer>();
-        QVERIFY(server->listen());
-        Api::instance().base_url = server->origin();
-        Api::instance().token = QStringLiteral("t0ken");
-        window = std::make_unique<QWidget>();
-        window->resize(720, 1280);
-        Overlay::instance().set_host(window.get());
+        QVERIFY(TestEnv::serve_api(*server));
+        window = TestEnv::overlay_window();
         window->show();
     }
     void cleanup()
     {
-        Overlay::instance().reset();
-        Overlay::instance().set_host(nullptr);
-        window.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Game::instance().reset();
+        TestEnv::close_window(window);
         PushPlugin::set_instance(nullptr);
         push.reset();
         server.reset();

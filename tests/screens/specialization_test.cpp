@@ -9,7 +9,9 @@
 #include "core/tr.h"
 #include "scripted_server.h"
 #include "screens/economy/specialization.h"
+#include "screen_env.h"
 #include "test_env.h"
+#include "widget_probe.h"
 #include "ui/ui.h"
 
 #include <QAbstractButton>
@@ -22,6 +24,8 @@
 #include <memory>
 
 namespace {
+
+using TestEnv::texts_in;
 
 constexpr int64_t PLANET = 7;
 const QString MINUS = QString(QChar(0x2212));
@@ -55,15 +59,6 @@ Json planet_state(const Json& specialization)
                 {"capacity", {{"ore", 1e9}, {"silicon", 1e9}, {"helium", 1e9}}},
                 {"production", {{"ore", 0}, {"silicon", 0}, {"helium", 0}}},
                 {"specialization", specialization}};
-}
-
-QStringList texts_in(const QWidget* w)
-{
-    QStringList out;
-    if (w)
-        for (const QLabel* l : w->findChildren<QLabel*>())
-            out << l->text();
-    return out;
 }
 
 QAbstractButton* button_in(const QWidget* w, const QString& text)
@@ -156,22 +151,14 @@ private slots:
         Ui::content_width = 720.0;
         Ui::set_utc_offset_for_tests(3600);
         server = std::make_unique<ScriptedServer>();
-        QVERIFY(server->listen());
-        Api::instance().base_url = server->origin();
-        Api::instance().token = QStringLiteral("t0ken");
+        QVERIFY(TestEnv::serve_api(*server));
 
-        window = std::make_unique<QWidget>();
-        window->resize(720, 1280);
-        Overlay::instance().set_host(window.get());
+        window = TestEnv::overlay_window();
         window->show();
     }
     void cleanup()
     {
-        Overlay::instance().reset();
-        Overlay::instance().set_host(nullptr);
-        window.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Game::instance().reset();
+        TestEnv::close_window(window);
         Ui::clear_utc_offset_for_tests();
         server.reset();
     }

@@ -15,6 +15,7 @@
 #include "scripted_server.h"
 #include "screens/economy/techtree.h"
 #include "screens/economy/techtree_details.h"
+#include "screen_env.h"
 #include "test_env.h"
 #include "ui/ui.h"
 #include "widgets/tree_canvas.h"
@@ -173,21 +174,13 @@ private slots:
         Ui::wide = false;
         Ui::content_width = 720.0;
         server = std::make_unique<ScriptedServer>();
-        QVERIFY(server->listen());
-        Api::instance().base_url = server->origin();
-        Api::instance().token = QStringLiteral("t0ken");
-        window = std::make_unique<QWidget>();
-        window->resize(720, 1280);
-        Overlay::instance().set_host(window.get());
+        QVERIFY(TestEnv::serve_api(*server));
+        window = TestEnv::overlay_window();
         window->show();
     }
     void cleanup()
     {
-        Overlay::instance().reset();
-        Overlay::instance().set_host(nullptr);
-        window.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Game::instance().reset();
+        TestEnv::close_window(window);
         server.reset();
     }
 

@@ -1,8 +1,11 @@
 #include "test_env.h"
 
 #include "core/api.h"
+#include "core/game.h"
+#include "core/overlay.h"
 
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <algorithm>
 #include <cstdlib>
@@ -23,6 +26,13 @@ void reset_api(double now)
     api.set_session_path(g_dir->filePath(QStringLiteral("session.cfg")));
     g_now = now;
     api.set_local_clock([] { return g_now; });
+}
+
+void reset_client(double now)
+{
+    reset_api(now);
+    Game::instance().reset();
+    Overlay::instance().reset();
 }
 
 void set_now(double unix_seconds) { g_now = unix_seconds; }

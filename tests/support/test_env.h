@@ -10,6 +10,8 @@ namespace TestEnv {
 // Resets Api (token, offsets, live channel), points its session file into a
 // fresh temporary folder and fixes the local clock at `now`.
 void reset_api(double now = 1'800'000'000.0);
+// reset_api, and the game state and the overlay as on a fresh start.
+void reset_client(double now = 1'800'000'000.0);
 void set_now(double unix_seconds);
 double now();
 QString session_file();

@@ -5,9 +5,7 @@
 // sheet of a project lacking all three resources; and the alliances to join with the founding form after the server
 // refused a tag, the texts kept and the refusal toasted.
 
-#include "layout_scope.h"
-#include "scripted_server.h"
-#include "shots.h"
+#include "screen_stage.h"
 
 #include "core/api.h"
 #include "core/frame_clock.h"
@@ -96,70 +94,18 @@ Json lonely()
                               entry(6, "<i>X</i>", "Die Namenlosen", 1, 310, "Neu hier.")})}};
 }
 
-void frames(double seconds)
-{
-    for (double t = 0.0; t < seconds; t += 1.0 / 60.0) {
-        QCoreApplication::processEvents();
-        FrameClock::instance().advance(1.0 / 60.0);
-    }
-    QCoreApplication::processEvents();
-}
+using TestEnv::frames;
 
-// The screen as the shell hosts it in a window of `size`, answered by a
-// scripted server, the overlay and its toasts over it.
-struct Stage {
-    LayoutScope layout;
-    std::unique_ptr<ScriptedServer> server;
-    std::unique_ptr<QWidget> host;
-    AllianceScreen* screen = nullptr;
-    QString was_url = Api::instance().base_url;
-    QString was_token = Api::instance().token;
-    QMetaObject::Connection toasts;
-
-    Stage(QSize size, const Json& answer) : layout(size)
+// The alliance screen answered with `answer`; founding is refused.
+struct Stage : ServedStage<AllianceScreen> {
+    Stage(QSize size, const Json& answer)
+        : ServedStage(size, "alliance_shots", {NOW, planet_state(), [&answer](ScriptedServer& server) {
+                          server.route("GET", AllianceScreen::alliance_path(), {200, json::dump(answer)});
+                          server.route("POST", AllianceScreen::found_path(),
+                                       {409, R"({"message":"Das Kürzel [ORB] ist schon vergeben."})"});
+                      }})
     {
-        Api::instance().set_local_clock([] { return NOW; });
-        server = std::make_unique<ScriptedServer>();
-        if (!server->listen())
-            std::fprintf(stderr, "alliance_shots: the scripted server could not listen\n");
-        server->route("GET", AllianceScreen::alliance_path(), {200, json::dump(answer)});
-        server->route("POST", AllianceScreen::found_path(),
-                      {409, R"({"message":"Das Kürzel [ORB] ist schon vergeben."})"});
-        Api::instance().base_url = server->origin();
-        Api::instance().token = QStringLiteral("shots");
-        Game::instance().reset();
-        Game::instance()._apply(planet_state());
-
-        host = std::make_unique<QWidget>();
-        host->setAttribute(Qt::WA_DontShowOnScreen);
-        host->resize(size);
-        auto* row = new QHBoxLayout(host.get());
-        const int pad = Ui::px(layout.steps().pad + 14);
-        row->setContentsMargins(pad, Ui::px(8), pad, 0);
-        screen = new AllianceScreen;
-        row->addWidget(screen);
-        host->show();
-        Overlay& overlay = Overlay::instance();
-        overlay.reset();
-        overlay.set_host(host.get());
-        overlay.set_theme();
-        overlay.set_insets(layout.steps().sheet_pad, layout.steps().sheet_pad);
-        toasts = QObject::connect(&Game::instance(), &Game::toast, &overlay,
-                                  [](const QString& text, const QString& kind) { Overlay::instance().toast(text, kind); });
-        if (!QTest::qWaitFor([this] { return screen->record().has_value(); }, 5000))
-            std::fprintf(stderr, "alliance_shots: no answer\n");
-        frames(0.3);
-    }
-    ~Stage()
-    {
-        QObject::disconnect(toasts);
-        Overlay::instance().reset();
-        Overlay::instance().set_host(nullptr);
-        host.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Game::instance().reset();
-        Api::instance().base_url = was_url;
-        Api::instance().token = was_token;
+        settle([this] { return screen->record().has_value(); });
     }
 
     void scroll_to(const char* name, int above)
@@ -203,18 +149,9 @@ template <typename Prepare>
 void shoot(const ShotContext& ctx, const QString& name, const Json& answer, Prepare&& prepare, bool whole = true)
 {
     for (const QSize size : {ctx.portrait, ctx.landscape}) {
-        const bool landscape = size.width() > size.height();
         Stage stage(size, answer);
         prepare(stage);
-        save_shot(ctx, stage.host.get(), name + (landscape ? "_landscape" : ""), size);
-        if (!landscape && whole) {
-            // Wrapped lines are counted at the width the column has.
-            const QWidget* column = stage.screen->scroll->widget();
-            const int tall = (column->hasHeightForWidth() ? column->heightForWidth(column->width())
-                                                          : column->sizeHint().height()) +
-                             Ui::px(8);
-            save_shot(ctx, stage.host.get(), name + "_all", QSize(size.width(), tall));
-        }
+        save_stage(ctx, stage, name, size, whole);
     }
 }
 

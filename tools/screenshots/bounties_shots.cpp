@@ -4,9 +4,7 @@
 // after the server refused a bounty, its content kept and the refusal
 // toasted; and an empty list.
 
-#include "layout_scope.h"
-#include "scripted_server.h"
-#include "shots.h"
+#include "screen_stage.h"
 
 #include "core/api.h"
 #include "core/frame_clock.h"
@@ -65,71 +63,23 @@ Json record(Json bounties)
     return Json{{"bounties", std::move(bounties)}, {"claimShare", 0.25}, {"minTotal", 10000}, {"days", 7}};
 }
 
-void frames(double seconds)
-{
-    for (double t = 0.0; t < seconds; t += 1.0 / 60.0) {
-        QCoreApplication::processEvents();
-        FrameClock::instance().advance(1.0 / 60.0);
-    }
-    QCoreApplication::processEvents();
-}
+using TestEnv::frames;
 
-// The screen as the shell hosts it in a window of `size`, answered by a
-// scripted server, the overlay and its toasts over it.
-struct Stage {
-    LayoutScope layout;
-    std::unique_ptr<ScriptedServer> server;
-    std::unique_ptr<QWidget> host;
-    Bounties* screen = nullptr;
-    QString was_url = Api::instance().base_url;
-    QString was_token = Api::instance().token;
-    QMetaObject::Connection toasts;
-
-    Stage(QSize size, const Json& answer, const Json& args = Json::object()) : layout(size)
+// The bounties answered with `answer`, the screen opened with `args`;
+// placing a bounty is refused.
+struct Stage : ServedStage<Bounties> {
+    Stage(QSize size, const Json& answer, const Json& args = Json::object())
+        : ServedStage(
+              size, "bounties_shots",
+              {NOW, planet_state(),
+               [&answer](ScriptedServer& server) {
+                   server.route("GET", Bounties::bounties_path(), {200, json::dump(answer)});
+                   server.route("POST", Bounties::bounties_path(),
+                                {400, R"({"message":"Ein Kopfgeld muss mindestens 10.000 Rohstoffe betragen."})"});
+               }},
+              [&args](Bounties& screen) { screen.setup(args); })
     {
-        Api::instance().set_local_clock([] { return NOW; });
-        server = std::make_unique<ScriptedServer>();
-        if (!server->listen())
-            std::fprintf(stderr, "bounties_shots: the scripted server could not listen\n");
-        server->route("GET", Bounties::bounties_path(), {200, json::dump(answer)});
-        server->route("POST", Bounties::bounties_path(),
-                      {400, R"({"message":"Ein Kopfgeld muss mindestens 10.000 Rohstoffe betragen."})"});
-        Api::instance().base_url = server->origin();
-        Api::instance().token = QStringLiteral("shots");
-        Game::instance().reset();
-        Game::instance()._apply(planet_state());
-
-        host = std::make_unique<QWidget>();
-        host->setAttribute(Qt::WA_DontShowOnScreen);
-        host->resize(size);
-        auto* row = new QHBoxLayout(host.get());
-        const int pad = Ui::px(layout.steps().pad + 14);
-        row->setContentsMargins(pad, Ui::px(8), pad, 0);
-        screen = new Bounties;
-        screen->setup(args);
-        row->addWidget(screen);
-        host->show();
-        Overlay& overlay = Overlay::instance();
-        overlay.reset();
-        overlay.set_host(host.get());
-        overlay.set_theme();
-        overlay.set_insets(layout.steps().sheet_pad, layout.steps().sheet_pad);
-        toasts = QObject::connect(&Game::instance(), &Game::toast, &overlay,
-                                  [](const QString& text, const QString& kind) { Overlay::instance().toast(text, kind); });
-        if (!QTest::qWaitFor([this] { return screen->record().has_value(); }, 5000))
-            std::fprintf(stderr, "bounties_shots: no answer\n");
-        frames(0.3);
-    }
-    ~Stage()
-    {
-        QObject::disconnect(toasts);
-        Overlay::instance().reset();
-        Overlay::instance().set_host(nullptr);
-        host.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Game::instance().reset();
-        Api::instance().base_url = was_url;
-        Api::instance().token = was_token;
+        settle([this] { return screen->record().has_value(); });
     }
 
     // Fills the form, places the bounty and says yes; the server refuses.
@@ -162,18 +112,9 @@ template <typename Prepare>
 void shoot(const ShotContext& ctx, const QString& name, const Json& answer, const Json& args, Prepare&& prepare)
 {
     for (const QSize size : {ctx.portrait, ctx.landscape}) {
-        const bool landscape = size.width() > size.height();
         Stage stage(size, answer, args);
         prepare(stage);
-        save_shot(ctx, stage.host.get(), name + (landscape ? "_landscape" : ""), size);
-        if (!landscape) {
-            // Wrapped lines are counted at the width the column has.
-            const QWidget* column = stage.screen->scroll->widget();
-            const int tall = (column->hasHeightForWidth() ? column->heightForWidth(column->width())
-                                                          : column->sizeHint().height()) +
-                             Ui::px(8);
-            save_shot(ctx, stage.host.get(), name + "_all", QSize(size.width(), tall));
-        }
+        save_stage(ctx, stage, name, size);
     }
 }
 

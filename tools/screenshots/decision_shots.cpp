@@ -25,14 +25,7 @@ Json full_state()
     return f.open(QIODevice::ReadOnly) ? json::parse_object(f.readAll()) : Json::object();
 }
 
-void frames(double seconds)
-{
-    for (double t = 0.0; t < seconds; t += 1.0 / 60.0) {
-        QCoreApplication::processEvents();
-        FrameClock::instance().advance(1.0 / 60.0);
-    }
-    QCoreApplication::processEvents();
-}
+using TestEnv::frames;
 
 // A decision as the stand-in server words it, due in 90 minutes of the
 // fixture's time.

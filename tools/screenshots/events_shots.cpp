@@ -5,9 +5,7 @@
 // (no armada, nobody on the board, no anomalies); and the screen while it
 // waits for its record.
 
-#include "layout_scope.h"
-#include "scripted_server.h"
-#include "shots.h"
+#include "screen_stage.h"
 
 #include "core/api.h"
 #include "core/frame_clock.h"
@@ -116,82 +114,31 @@ Json anomalies()
                          {"share", 0.18}}});
 }
 
-void frames(double seconds)
-{
-    for (double t = 0.0; t < seconds; t += 1.0 / 60.0) {
-        QCoreApplication::processEvents();
-        FrameClock::instance().advance(1.0 / 60.0);
-    }
-    QCoreApplication::processEvents();
-}
+using TestEnv::frames;
 
 // The screen as the shell hosts it in a window of `size`, its record
 // answered by a scripted server (held back when `answer` is null).
-struct Stage {
-    LayoutScope layout;
-    std::unique_ptr<ScriptedServer> server;
-    std::unique_ptr<QWidget> host;
-    Events* screen = nullptr;
-    QString was_url = Api::instance().base_url;
-    QString was_token = Api::instance().token;
-
-    Stage(QSize size, const Json& answer) : layout(size)
+struct Stage : ServedStage<Events> {
+    Stage(QSize size, const Json& answer)
+        : ServedStage(size, "events_shots",
+                      {NOW, planet_state(),
+                       [&answer](ScriptedServer& server) {
+                           server.route("GET", Events::events_path(), {200, json::dump(answer), 0, answer.is_null()});
+                       },
+                       3600, false, false})
     {
-        Api::instance().set_local_clock([] { return NOW; });
-        Ui::set_utc_offset_for_tests(3600);
-        server = std::make_unique<ScriptedServer>();
-        if (!server->listen())
-            std::fprintf(stderr, "events_shots: the scripted server could not listen\n");
-        server->route("GET", Events::events_path(), {200, json::dump(answer), 0, answer.is_null()});
-        Api::instance().base_url = server->origin();
-        Api::instance().token = QStringLiteral("shots");
-        Game::instance().reset();
-        Game::instance()._apply(planet_state());
-
-        host = std::make_unique<QWidget>();
-        host->setAttribute(Qt::WA_DontShowOnScreen);
-        host->resize(size);
-        auto* row = new QHBoxLayout(host.get());
-        const int pad = Ui::px(layout.steps().pad + 14);
-        row->setContentsMargins(pad, Ui::px(8), pad, 0);
-        screen = new Events;
-        row->addWidget(screen);
-        host->show();
-        Overlay& overlay = Overlay::instance();
-        overlay.reset();
-        overlay.set_host(host.get());
-        overlay.set_theme();
-        if (!answer.is_null() && !QTest::qWaitFor([this] { return screen->record().has_value(); }, 5000))
-            std::fprintf(stderr, "events_shots: no answer\n");
-        frames(0.3);
-    }
-    ~Stage()
-    {
-        Overlay::instance().reset();
-        Overlay::instance().set_host(nullptr);
-        host.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Game::instance().reset();
-        Api::instance().base_url = was_url;
-        Api::instance().token = was_token;
-        Ui::clear_utc_offset_for_tests();
+        if (answer.is_null())
+            frames(0.3);
+        else
+            settle([this] { return screen->record().has_value(); });
     }
 };
 
 void shoot(const ShotContext& ctx, const QString& name, const Json& answer)
 {
     for (const QSize size : {ctx.portrait, ctx.landscape}) {
-        const bool landscape = size.width() > size.height();
         Stage stage(size, answer);
-        save_shot(ctx, stage.host.get(), name + (landscape ? "_landscape" : ""), size);
-        if (!landscape) {
-            // Wrapped lines are counted at the width the column has.
-            const QWidget* column = stage.screen->scroll->widget();
-            const int tall = (column->hasHeightForWidth() ? column->heightForWidth(column->width())
-                                                          : column->sizeHint().height()) +
-                             Ui::px(8);
-            save_shot(ctx, stage.host.get(), name + "_all", QSize(size.width(), tall));
-        }
+        save_stage(ctx, stage, name, size);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "layout_scope.h"
 #include "scripted_server.h"
 #include "shots.h"
+#include "widget_probe.h"
 
 #include "core/api.h"
 #include "core/frame_clock.h"
@@ -40,14 +41,7 @@ std::string stamp(double unix_seconds)
     return QDateTime::fromSecsSinceEpoch(qint64(unix_seconds), Qt::UTC).toString(Qt::ISODate).toStdString();
 }
 
-void frames(double seconds)
-{
-    for (double t = 0.0; t < seconds; t += 1.0 / 60.0) {
-        QCoreApplication::processEvents();
-        FrameClock::instance().advance(1.0 / 60.0);
-    }
-    QCoreApplication::processEvents();
-}
+using TestEnv::frames;
 
 Ui::SpinBox* find_spin(const QWidget* form, const char* name, const char* property, const QString& value)
 {

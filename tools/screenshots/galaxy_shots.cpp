@@ -10,6 +10,7 @@
 #include "layout_scope.h"
 #include "scripted_server.h"
 #include "shots.h"
+#include "widget_probe.h"
 
 #include "core/api.h"
 #include "core/frame_clock.h"
@@ -93,14 +94,7 @@ Json system_record(double now)
     return Json{{"system", 10}, {"systems", 499}, {"slots", rows}};
 }
 
-void frames(double seconds)
-{
-    for (double t = 0.0; t < seconds; t += 1.0 / 60.0) {
-        QCoreApplication::processEvents();
-        FrameClock::instance().advance(1.0 / 60.0);
-    }
-    QCoreApplication::processEvents();
-}
+using TestEnv::frames;
 
 // The galaxy as the shell hosts it in a window of `size`, over the full
 // fixture, answered by a scripted server, with the overlay on the window.

@@ -3,9 +3,7 @@
 // a player's mail, a combat report (top and end), an espionage report, the
 // three kinds of notice, and the compose sheet.
 
-#include "layout_scope.h"
-#include "scripted_server.h"
-#include "shots.h"
+#include "screen_stage.h"
 
 #include "core/api.h"
 #include "core/frame_clock.h"
@@ -120,72 +118,25 @@ Json only(const std::initializer_list<const char*>& kinds)
     return out;
 }
 
-void frames(double seconds)
-{
-    for (double t = 0.0; t < seconds; t += 1.0 / 60.0) {
-        QCoreApplication::processEvents();
-        FrameClock::instance().advance(1.0 / 60.0);
-    }
-    QCoreApplication::processEvents();
-}
+using TestEnv::frames;
 
 // The screen in the content column the shell would give it, its list
 // answered by a scripted server, the overlay over it.
-struct Stage {
-    LayoutScope layout;
-    std::unique_ptr<ScriptedServer> server;
-    std::unique_ptr<QWidget> host;
-    Messages* screen = nullptr;
-    QString was_url = Api::instance().base_url;
-    QString was_token = Api::instance().token;
-
-    Stage(QSize size, const Json& list) : layout(size)
+struct Stage : ServedStage<Messages> {
+    Stage(QSize size, const Json& list)
+        : ServedStage(size, "messages_shots", {NOW, planet_state(), [&list](ScriptedServer& server) {
+                          auto reply = [](const Json& l) { return ScriptedServer::Reply{200, json::dump(Json{{"messages", l}})}; };
+                          server.route("GET", Messages::list_path(QString()), reply(list));
+                          server.route("GET", Messages::list_path(QStringLiteral("reports")),
+                                       reply(only({"combat", "espionage", "fleet", "expedition"})));
+                          server.route("GET", Messages::list_path(QStringLiteral("player")), reply(only({"player"})));
+                          server.route("GET", Messages::list_path(QStringLiteral("alliance")), reply(only({"alliance"})));
+                          server.route("GET", Messages::list_path(QStringLiteral("system")), reply(only({"system"})));
+                          server.route("POST", Messages::read_path(), {200, "{}"});
+                          server.route("GET", QStringLiteral("/api/planets/7"), {200, json::dump(planet_state())});
+                      }, 3600, false})
     {
-        Api::instance().set_local_clock([] { return NOW; });
-        Ui::set_utc_offset_for_tests(3600);
-        server = std::make_unique<ScriptedServer>();
-        if (!server->listen())
-            std::fprintf(stderr, "messages_shots: the scripted server could not listen\n");
-        auto reply = [](const Json& l) { return ScriptedServer::Reply{200, json::dump(Json{{"messages", l}})}; };
-        server->route("GET", Messages::list_path(QString()), reply(list));
-        server->route("GET", Messages::list_path(QStringLiteral("reports")),
-                      reply(only({"combat", "espionage", "fleet", "expedition"})));
-        server->route("GET", Messages::list_path(QStringLiteral("player")), reply(only({"player"})));
-        server->route("GET", Messages::list_path(QStringLiteral("alliance")), reply(only({"alliance"})));
-        server->route("GET", Messages::list_path(QStringLiteral("system")), reply(only({"system"})));
-        server->route("POST", Messages::read_path(), {200, "{}"});
-        server->route("GET", QStringLiteral("/api/planets/7"), {200, json::dump(planet_state())});
-        Api::instance().base_url = server->origin();
-        Api::instance().token = QStringLiteral("shots");
-        Game::instance().reset();
-        Game::instance()._apply(planet_state());
-
-        host = std::make_unique<QWidget>();
-        host->setAttribute(Qt::WA_DontShowOnScreen);
-        host->resize(size);
-        auto* row = new QHBoxLayout(host.get());
-        const int pad = Ui::px(layout.steps().pad + 14);
-        row->setContentsMargins(pad, Ui::px(8), pad, 0);
-        screen = new Messages;
-        row->addWidget(screen);
-        host->show();
-        Overlay& overlay = Overlay::instance();
-        overlay.reset();
-        overlay.set_host(host.get());
-        overlay.set_theme();
-        overlay.set_insets(layout.steps().sheet_pad, layout.steps().sheet_pad);
         wait_for_rows(list.size());
-    }
-    ~Stage()
-    {
-        Overlay::instance().reset();
-        Overlay::instance().set_host(nullptr);
-        host.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Game::instance().reset();
-        Api::instance().base_url = was_url;
-        Api::instance().token = was_token;
-        Ui::clear_utc_offset_for_tests();
     }
 
     void wait_for_rows(size_t n)

@@ -7,6 +7,7 @@
 #include "layout_scope.h"
 #include "scripted_server.h"
 #include "shots.h"
+#include "widget_probe.h"
 
 #include "core/api.h"
 #include "core/frame_clock.h"
@@ -36,14 +37,7 @@ Json full_state()
     return f.open(QIODevice::ReadOnly) ? json::parse_object(f.readAll()) : Json::object();
 }
 
-void frames(double seconds)
-{
-    for (double t = 0.0; t < seconds; t += 1.0 / 60.0) {
-        QCoreApplication::processEvents();
-        FrameClock::instance().advance(1.0 / 60.0);
-    }
-    QCoreApplication::processEvents();
-}
+using TestEnv::frames;
 
 Json fleet(const char* mission, const char* owner, const char* status, const char* origin, const char* target,
            int ships, const Json& at)

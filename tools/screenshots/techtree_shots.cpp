@@ -7,6 +7,7 @@
 #include "layout_scope.h"
 #include "scripted_server.h"
 #include "shots.h"
+#include "widget_probe.h"
 
 #include "core/api.h"
 #include "core/frame_clock.h"
@@ -58,14 +59,7 @@ Json stand_in_tree()
     return standin::Techtree::nodes(world, p);
 }
 
-void frames(double seconds)
-{
-    for (double t = 0.0; t < seconds; t += 1.0 / 60.0) {
-        QCoreApplication::processEvents();
-        FrameClock::instance().advance(1.0 / 60.0);
-    }
-    QCoreApplication::processEvents();
-}
+using TestEnv::frames;
 
 // The screen as the shell hosts it in a window of `size`, with the overlay on the window.
 struct Stage {
