@@ -11,6 +11,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quelvarn"));
     QApplication::setApplicationDisplayName(QStringLiteral("Quelvarn"));
+    // Ties the window to the installed menu entry (its icon and name in task bars).
+    QGuiApplication::setDesktopFileName(QStringLiteral("quelvarn-client"));
 
     // The three singletons exist before any view.
     Api::instance().resolve(QApplication::arguments().mid(1));
