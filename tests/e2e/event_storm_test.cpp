@@ -97,12 +97,16 @@ private slots:
             QStringLiteral(R"({"type":"incoming","mission":"attack"})"),
             QStringLiteral(R"({"type":"message","title":"<b>Post</b>"})"),
         };
-        // 10 messages every 10 ms; a 16 ms timer records how late the loop ran it.
+        // One message per millisecond since the storm began, sent every 10 ms
+        // (a late tick catches up, so a slow machine gets the whole storm); a
+        // 16 ms timer records how late the loop ran it.
         int sent = 0;
+        qint64 storm_began = 0;
         QTimer storm;
         storm.setTimerType(Qt::PreciseTimer);
         connect(&storm, &QTimer::timeout, &storm, [&] {
-            for (int i = 0; i < 10; ++i)
+            const qint64 due = std::min<qint64>(clock.elapsed() - storm_began, 10'000);
+            while (sent < due)
                 server.ws_send(kinds[sent++ % kinds.size()]);
         });
         qint64 last_beat = 0, worst_gap = 0;
@@ -117,6 +121,7 @@ private slots:
         const qsizetype before = asked_at.size();
         const double cpu_before = thread_cpu();
         const qint64 started = clock.elapsed();
+        storm_began = started;
         storm.start(10);
         beat.start(16);
         run_for(10'000);
@@ -129,7 +134,7 @@ private slots:
 
         qInfo("%d messages in %lld ms; %lld refreshes; loop late by at most %lld ms; UI thread busy %.0f %%",
               sent, storm_ms, qsizetype(during.size()), worst_gap - 16, 100.0 * storm_cpu / (storm_ms / 1000.0));
-        QVERIFY2(sent >= 9'000, qPrintable(QString::number(sent)));
+        QVERIFY2(sent >= 9'500, qPrintable(QString::number(sent)));
         // Responsive all along: no stall of a quarter second.
         QVERIFY2(worst_gap < 250, qPrintable(QString::number(worst_gap)));
         // Refreshes were asked for all the time, and went one at a time.
