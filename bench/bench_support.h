@@ -2,6 +2,7 @@
 // What every benchmark here shares: the fixtures and the "frame_ratio"
 // counter, the time per iteration over one 16.7 ms frame.
 
+#include "core/api.h"
 #include "core/game.h"
 #include "core/json.h"
 #include "core/planet_state.h"
@@ -31,6 +32,16 @@ inline Json fixture(const char* name = "planet_full.json")
 }
 
 // The full fixture applied to the store; without it the benchmark is skipped.
+// The full fixture with the local clock pinned five seconds after its own
+// moment, so what is counted forward is the same whatever the clock says.
+inline Json fixture_at_rest()
+{
+    Json s = fixture();
+    const double at = Api::parse_time(json::str(s, "serverTime"));
+    Api::instance().set_local_clock([at] { return at + 5.0; });
+    return s;
+}
+
 inline bool apply_fixture(benchmark::State& state)
 {
     Json s = fixture();

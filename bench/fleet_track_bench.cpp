@@ -39,30 +39,6 @@ constexpr double START = 1'800'000'000.0;
 // ships fly on however long the benchmark runs (one jump back per round).
 constexpr double REWIND = 0.4;
 
-double thread_cpu()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
-void settle()
-{
-    for (int i = 0; i < 4; ++i)
-        QCoreApplication::processEvents();
-}
-
 double g_now = START;
 
 struct Scene {

@@ -32,13 +32,6 @@ using namespace BenchSupport;
 
 class Other : public ScreenBase {};
 
-Json base_state()
-{
-    Json s = fixture();
-    const double at = Api::parse_time(json::str(s, "serverTime"));
-    Api::instance().set_local_clock([at] { return at + 5.0; });
-    return s;
-}
 
 Json with_numbers(Json s, int round)
 {
@@ -79,7 +72,7 @@ struct Scene {
 
 void BM_research_numbers(benchmark::State& state)
 {
-    const Json base = base_state();
+    const Json base = fixture_at_rest();
     Game::instance()._apply(base);
     Scene scene(state.range(0) == 1);
     const Json a = with_numbers(base, 1), b = with_numbers(base, 2);
@@ -106,7 +99,7 @@ BENCHMARK(BM_research_numbers)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_research_switch(benchmark::State& state)
 {
-    Game::instance()._apply(base_state());
+    Game::instance()._apply(fixture_at_rest());
     Scene scene(false);
     double cpu = 0.0;
     int64_t n = 0;

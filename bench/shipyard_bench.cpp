@@ -45,44 +45,8 @@ namespace {
 
 using namespace BenchSupport;
 
-double thread_cpu()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
 class Other : public ScreenBase {};
 
-// Everything the event loop would do before the next frame is on screen:
-// layout requests level by level, deferred deletes, the repaint.
-void settle()
-{
-    for (int i = 0; i < 4; ++i) {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
-
-Json base_state()
-{
-    Json s = fixture();
-    // Counted forward from the fixture's own moment, whatever the clock says.
-    const double at = Api::parse_time(json::str(s, "serverTime"));
-    Api::instance().set_local_clock([at] { return at + 5.0; });
-    return s;
-}
 
 // The same items with other numbers.
 Json with_numbers(Json s, int round)
@@ -187,7 +151,7 @@ void measure(benchmark::State& state, Scene& scene, const std::function<void(int
 
 void BM_numbers(benchmark::State& state)
 {
-    const Json base = base_state();
+    const Json base = fixture_at_rest();
     Game::instance()._apply(base);
     Scene scene(state.range(0) == 1);
     scene.pick_amounts();
@@ -198,7 +162,7 @@ BENCHMARK(BM_numbers)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_delivery(benchmark::State& state)
 {
-    const Json base = base_state();
+    const Json base = fixture_at_rest();
     Game::instance()._apply(base);
     Scene scene(false);
     scene.pick_amounts();
@@ -226,7 +190,7 @@ BENCHMARK(BM_delivery)->Arg(0)->Unit(benchmark::kMillisecond);
 // does later into the others. Reported: the first frame and the slowest.
 void BM_tab_switch(benchmark::State& state)
 {
-    Game::instance()._apply(base_state());
+    Game::instance()._apply(fixture_at_rest());
     Scene scene(false);
     const auto away = [&] {
         scene.shell->show_screen(QStringLiteral("other"));
@@ -264,7 +228,7 @@ BENCHMARK(BM_tab_switch)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_defense_tab(benchmark::State& state)
 {
-    Game::instance()._apply(base_state());
+    Game::instance()._apply(fixture_at_rest());
     Scene scene(false);
     measure(state, scene, [&](int64_t i) {
         const QString tab = i % 2 ? QStringLiteral("tab_ship") : QStringLiteral("tab_defense");

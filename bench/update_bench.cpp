@@ -49,14 +49,6 @@ using namespace BenchSupport;
 
 class Other : public ScreenBase {};
 
-Json base_state()
-{
-    Json s = fixture();
-    // Counted forward from the fixture's own moment, whatever the clock says.
-    const double at = Api::parse_time(json::str(s, "serverTime"));
-    Api::instance().set_local_clock([at] { return at + 5.0; });
-    return s;
-}
 
 // The same items with other numbers.
 Json with_numbers(Json s, int round)
@@ -158,7 +150,7 @@ void measure(benchmark::State& state, Scene& scene, const std::function<void(int
 
 void BM_numbers(benchmark::State& state)
 {
-    const Json base = base_state();
+    const Json base = fixture_at_rest();
     Game::instance()._apply(base);
     Scene scene(state.range(0) == 1);
     const Json a = with_numbers(base, 1), b = with_numbers(base, 2);
@@ -168,7 +160,7 @@ BENCHMARK(BM_numbers)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_job_and_unlock(benchmark::State& state)
 {
-    const Json base = base_state();
+    const Json base = fixture_at_rest();
     Game::instance()._apply(base);
     Scene scene(false);
     const Json more = with_job_and_unlock(base);
@@ -195,7 +187,7 @@ BENCHMARK(BM_job_and_unlock)->Arg(0)->Unit(benchmark::kMillisecond);
 // does later into the others. Reported: the first frame and the slowest.
 void BM_tab_switch(benchmark::State& state)
 {
-    Game::instance()._apply(base_state());
+    Game::instance()._apply(fixture_at_rest());
     Scene scene(false);
     const auto away = [&] {
         scene.shell->show_screen(QStringLiteral("other"));
@@ -235,7 +227,7 @@ BENCHMARK(BM_tab_switch)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_slow_tick(benchmark::State& state)
 {
-    Game::instance()._apply(base_state());
+    Game::instance()._apply(fixture_at_rest());
     Scene scene(false);
     measure(state, scene, [&](int64_t) { FrameClock::instance().advance(ScreenBase::SLOW_TICK); });
 }
