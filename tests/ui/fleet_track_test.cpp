@@ -5,6 +5,7 @@
 #include "core/api.h"
 #include "core/frame_clock.h"
 #include "core/overlay.h"
+#include "sight_scene.h"
 #include "test_env.h"
 #include "ui/ui.h"
 #include "widgets/fleet_track.h"
@@ -222,44 +223,27 @@ private slots:
 
     void track_wants_frames_only_while_shown_and_in_sight_data()
     {
-        QTest::addColumn<QString>("how");
-        QTest::newRow("hidden itself") << "self";
-        QTest::newRow("parent hidden") << "parent";
-        QTest::newRow("scrolled out of sight") << "scrolled";
-        QTest::newRow("under a sheet") << "sheet";
+        TestEnv::SightScene::add_ways();
     }
     void track_wants_frames_only_while_shown_and_in_sight()
     {
         QFETCH(QString, how);
-        QWidget window;
-        window.resize(720, 600);
-        auto* column = new QWidget;
-        auto* list = new QVBoxLayout(column);
-        auto* card = new QWidget;
-        auto* track = new FleetTrack(card);
-        track->setGeometry(QRect(QPoint(0, 0), STRIP));
-        card->setFixedSize(STRIP);
-        // About a pixel a tenth of a second, so each frame here shows a step.
-        track->set(T0, T0 + 60, T0 + 120, false, Ui::ACCENT);
-        list->addWidget(card);
-        list->addSpacing(3000);
-        QScrollArea* scroll = Ui::scroll_area(column);
-        (new QVBoxLayout(&window))->addWidget(scroll);
-        Overlay::instance().set_host(&window);
+        FleetTrack* track = nullptr;
+        TestEnv::SightScene scene([&track](QWidget* card) {
+            track = new FleetTrack(card);
+            track->setGeometry(QRect(QPoint(0, 0), STRIP));
+            card->setFixedSize(STRIP);
+            // About a pixel a tenth of a second, so each frame here shows a step.
+            track->set(T0, T0 + 60, T0 + 120, false, Ui::ACCENT);
+        });
+        QWidget& window = scene.window;
         QVERIFY(!track->wants_frames());  // not shown yet
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         frames(1, 0.05);
         QVERIFY(track->wants_frames());
 
-        if (how == QLatin1String("self"))
-            track->hide();
-        else if (how == QLatin1String("parent"))
-            card->hide();
-        else if (how == QLatin1String("scrolled"))
-            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
-        else
-            Overlay::instance().sheet(QStringLiteral("Blatt"), new QWidget);
+        scene.take_out_of_sight(track, how);
         frames(10, 0.05);  // and a sheet has slid in
         QVERIFY(!track->wants_frames());
         PaintProbe probe;
@@ -268,14 +252,7 @@ private slots:
         QCOMPARE(probe.events, 0);
 
         // Back in sight it shows where the fleet is now, not where it was.
-        if (how == QLatin1String("self"))
-            track->show();
-        else if (how == QLatin1String("parent"))
-            card->show();
-        else if (how == QLatin1String("scrolled"))
-            scroll->verticalScrollBar()->setValue(0);
-        else
-            Overlay::instance().close_all();
+        scene.bring_back(track, how);
         frames(6, 0.1);  // an out-of-sight track looks again twice a second
         QVERIFY(track->wants_frames());
         QCOMPARE(track->track().now, TestEnv::now());

@@ -4,6 +4,7 @@
 
 #include "core/frame_clock.h"
 #include "core/overlay.h"
+#include "sight_scene.h"
 #include "ui/ui.h"
 #include "widgets/orbit.h"
 
@@ -224,53 +225,29 @@ private slots:
 
     void ring_wants_frames_only_while_shown_and_in_sight_data()
     {
-        QTest::addColumn<QString>("how");
-        QTest::newRow("hidden itself") << "self";
-        QTest::newRow("parent hidden") << "parent";
-        QTest::newRow("scrolled out of sight") << "scrolled";
-        QTest::newRow("under a sheet") << "sheet";
+        TestEnv::SightScene::add_ways();
     }
     void ring_wants_frames_only_while_shown_and_in_sight()
     {
         QFETCH(QString, how);
-        QWidget window;
-        window.resize(720, 600);
-        auto* column = new QWidget;
-        auto* list = new QVBoxLayout(column);
-        auto* holder = new QWidget;
-        holder->setFixedSize(AREA);
-        auto* ring = new Orbit(holder);
-        ring->setGeometry(QRect(QPoint(0, 0), AREA));
-        list->addWidget(holder);
-        list->addSpacing(3000);
-        QScrollArea* scroll = Ui::scroll_area(column);
-        (new QVBoxLayout(&window))->addWidget(scroll);
-        Overlay::instance().set_host(&window);
+        Orbit* ring = nullptr;
+        TestEnv::SightScene scene([&ring](QWidget* holder) {
+            holder->setFixedSize(AREA);
+            ring = new Orbit(holder);
+            ring->setGeometry(QRect(QPoint(0, 0), AREA));
+        });
+        QWidget& window = scene.window;
         QVERIFY(!ring->wants_frames());  // not shown yet
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         frames(1, 0.05);
         QVERIFY(ring->wants_frames());
 
-        if (how == QLatin1String("self"))
-            ring->hide();
-        else if (how == QLatin1String("parent"))
-            holder->hide();
-        else if (how == QLatin1String("scrolled"))
-            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
-        else
-            Overlay::instance().sheet(QStringLiteral("Blatt"), new QWidget);
+        scene.take_out_of_sight(ring, how);
         frames(2, 0.05);
         QVERIFY(!ring->wants_frames());
 
-        if (how == QLatin1String("self"))
-            ring->show();
-        else if (how == QLatin1String("parent"))
-            holder->show();
-        else if (how == QLatin1String("scrolled"))
-            scroll->verticalScrollBar()->setValue(0);
-        else
-            Overlay::instance().close_all();
+        scene.bring_back(ring, how);
         frames(6, 0.1);  // an out-of-sight ring looks again twice a second
         QVERIFY(ring->wants_frames());
     }

@@ -5,6 +5,7 @@
 
 #include "core/frame_clock.h"
 #include "core/overlay.h"
+#include "sight_scene.h"
 #include "ui/ui.h"
 #include "widgets/sun.h"
 
@@ -258,42 +259,21 @@ private slots:
 
     void sun_wants_frames_only_while_shown_and_in_sight_data()
     {
-        QTest::addColumn<QString>("how");
-        QTest::newRow("hidden itself") << "self";
-        QTest::newRow("parent hidden") << "parent";
-        QTest::newRow("scrolled out of sight") << "scrolled";
-        QTest::newRow("under a sheet") << "sheet";
+        TestEnv::SightScene::add_ways();
     }
     void sun_wants_frames_only_while_shown_and_in_sight()
     {
         QFETCH(QString, how);
-        QWidget window;
-        window.resize(720, 600);
-        auto* column = new QWidget;
-        auto* list = new QVBoxLayout(column);
-        auto* holder = new QWidget;
-        auto* holder_list = new QVBoxLayout(holder);
         auto* sun = new Sun;
-        holder_list->addWidget(sun);
-        list->addWidget(holder);
-        list->addSpacing(3000);
-        QScrollArea* scroll = Ui::scroll_area(column);
-        (new QVBoxLayout(&window))->addWidget(scroll);
-        Overlay::instance().set_host(&window);
+        TestEnv::SightScene scene([sun](QWidget* holder) { (new QVBoxLayout(holder))->addWidget(sun); });
+        QWidget& window = scene.window;
         QVERIFY(!sun->wants_frames());  // not shown yet
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         frames(1, 0.05);
         QVERIFY(sun->wants_frames());
 
-        if (how == QLatin1String("self"))
-            sun->hide();
-        else if (how == QLatin1String("parent"))
-            holder->hide();
-        else if (how == QLatin1String("scrolled"))
-            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
-        else
-            Overlay::instance().sheet(QStringLiteral("Blatt"), new QWidget);
+        scene.take_out_of_sight(sun, how);
         frames(2, 0.05);
         QVERIFY(!sun->wants_frames());
         // Frames that others want do not move it.
@@ -301,14 +281,7 @@ private slots:
         frames(5, 0.1);
         QCOMPARE(sun->sun().t, t);
 
-        if (how == QLatin1String("self"))
-            sun->show();
-        else if (how == QLatin1String("parent"))
-            holder->show();
-        else if (how == QLatin1String("scrolled"))
-            scroll->verticalScrollBar()->setValue(0);
-        else
-            Overlay::instance().close_all();
+        scene.bring_back(sun, how);
         frames(6, 0.1);  // a sun out of sight looks again twice a second
         QVERIFY(sun->wants_frames());
         QVERIFY(sun->sun().t > t);
