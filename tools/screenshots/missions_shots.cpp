@@ -40,35 +40,17 @@ Json quests()
 
 void shoot(const ShotContext& ctx, const QString& name, const Json& list)
 {
-    ScriptedServer server;
-    if (!server.listen())
-        std::fprintf(stderr, "missions_shots: the scripted server could not listen\n");
-    server.route("GET", Missions::list_path(), {200, json::dump(Json{{"quests", list}})});
-    const QString was_url = Api::instance().base_url, was_token = Api::instance().token;
-    Api::instance().base_url = server.origin();
-    Api::instance().token = QStringLiteral("shots");
-    const Json state = full_state();
-    const double now = Api::parse_time(json::str(state, "serverTime"));
-    Api::instance().set_local_clock([now] { return now; });
-    Game::instance()._apply(state);
+    StageScript script;
+    script.planet = full_state();
+    script.now = Api::parse_time(json::str(script.planet, "serverTime"));
+    script.routes = [&](ScriptedServer& server) {
+        server.route("GET", Missions::list_path(), {200, json::dump(Json{{"quests", list}})});
+    };
     for (const QSize size : {ctx.portrait, ctx.landscape}) {
-        const bool landscape = size.width() > size.height();
-        ScreenStage<Missions> stage(size);
-        stage.host->setAttribute(Qt::WA_DontShowOnScreen);
-        stage.host->resize(size);
-        stage.host->show();
-        if (!QTest::qWaitFor([&] { return stage.screen->quests().size() == list.size(); }, 5000))
-            std::fprintf(stderr, "missions_shots: the list did not arrive\n");
-        QTest::qWait(50);
-        save_shot(ctx, stage.host.get(), name + (landscape ? "_landscape" : ""), size);
-        if (!landscape) {
-            const int tall = stage.screen->scroll->widget()->sizeHint().height() + Ui::px(8);
-            save_shot(ctx, stage.host.get(), name + "_all", QSize(size.width(), std::max(tall, size.height())));
-        }
+        ServedStage<Missions> stage(size, "missions_shots", script);
+        stage.settle([&] { return stage.screen->quests().size() == list.size(); }, "the list did not arrive", 0.05);
+        save_stage(ctx, stage, name, size);
     }
-    Game::instance().reset();
-    Api::instance().base_url = was_url;
-    Api::instance().token = was_token;
 }
 
 } // namespace
