@@ -1,5 +1,6 @@
 #include "ui/reuse.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QGridLayout>
 #include <QVariant>
@@ -98,11 +99,34 @@ void Pool::finish()
     }
     _containers = std::move(used);
     _placed.clear();
-    for (const QPointer<QWidget>& w : _to_show)
-        if (w && w->isHidden() && !w->testAttribute(Qt::WA_WState_ExplicitShowHide) && w->parentWidget()
-            && w->parentWidget()->isVisible())
-            w->show();
+    // Each child shown into a shown widget lays out its ancestors again, so
+    // a container that takes many new widgets is taken out of sight while
+    // they are shown and comes back once: one layout instead of one per row.
+    // Not one that holds the focus, which hiding would move away.
+    QHash<QWidget*, std::vector<QWidget*>> by_parent;
+    std::vector<QWidget*> parents;
+    for (const QPointer<QWidget>& w : _to_show) {
+        QWidget* parent = w ? w->parentWidget() : nullptr;
+        if (!parent || !w->isHidden() || w->testAttribute(Qt::WA_WState_ExplicitShowHide) || !parent->isVisible())
+            continue;
+        auto& children = by_parent[parent];
+        if (children.empty())
+            parents.push_back(parent);
+        children.push_back(w);
+    }
     _to_show.clear();
+    const QWidget* focus = QApplication::focusWidget();
+    for (QWidget* parent : parents) {
+        const std::vector<QWidget*>& children = by_parent[parent];
+        const bool batch = children.size() >= BATCH_SHOW && parent->parentWidget() && !parent->isWindow()
+                           && !(focus && parent->isAncestorOf(focus));
+        if (batch)
+            parent->setVisible(false);
+        for (QWidget* w : children)
+            w->show();
+        if (batch)
+            parent->setVisible(true);
+    }
 }
 
 QWidget* Pool::take(const QString& key)

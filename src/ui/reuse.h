@@ -25,6 +25,9 @@ namespace Reuse {
 
 class Pool {
 public:
+    // New widgets of one container from which it is shown once around them.
+    static constexpr size_t BATCH_SHOW = 4;
+
     // Starts a build: what the last build placed becomes what can be taken.
     void begin();
     // Forgets everything (a new scale: nothing of the old build fits).

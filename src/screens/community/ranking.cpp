@@ -54,7 +54,6 @@ void RankingScreen::_take(ApiResult& result)
     _players = board_of(json::arr(result.data, "players"));
     _alliances = board_of(json::arr(result.data, "alliances"));
     _loaded = true;
-    ++_record;
     rebuild();
 }
 
@@ -125,25 +124,13 @@ void RankingScreen::_build_rows(const Board& board, bool players)
         return players ? RankingRow::player_view(row.data, row.position)
                        : RankingRow::alliance_view(row.data, row.position);
     };
-    // Qt lays out every shown ancestor again for each child shown into a
-    // shown widget, so filling a list of 200 rows one by one would cost 200
-    // layouts of the whole column. A list filled anew (another tab, a new
-    // record, a new grid) is filled hidden and shown once; an equal one is
-    // left alone so that nothing repaints.
     QWidget* rows = grid(820.0);
-    const std::pair<QString, int> filling{_tab, _record};
-    const bool refill = rows->layout()->count() == 0 || _filled != filling;
-    _filled = filling;
-    if (refill)
-        rows->hide();
     target = rows;
     for (const Row& row : board.top) {
         const RankingRow::View v = view(row);
         kept(kind, v.data(), [v] { return new RankingRow(v); });
     }
     target = col;
-    if (refill)
-        rows->show();
     const size_t shown = board.top.size() + (board.own ? 1 : 0);
     if (board.total > shown) {
         const QString more = QStringLiteral("+%1 weitere").arg(qulonglong(board.total - shown));

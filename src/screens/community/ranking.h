@@ -68,8 +68,4 @@ private:
     bool _loaded = false;
     Board _players;
     Board _alliances;
-    // Counts the records taken; with the tab it names what the row grid was
-    // last filled with.
-    int _record = 0;
-    std::pair<QString, int> _filled;
 };
