@@ -13,7 +13,7 @@
 #include "accounts.h"
 #include "world/world.h"
 
-#include "core/json.h"
+#include "base/json.h"
 
 #include <QStringList>
 #include <QUrlQuery>

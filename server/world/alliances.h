@@ -6,7 +6,7 @@
 
 #include "world/resources.h"
 
-#include "core/json.h"
+#include "base/json.h"
 
 #include <QString>
 

@@ -5,7 +5,7 @@
 
 #include "world/world.h"
 
-#include "core/json.h"
+#include "base/json.h"
 
 namespace standin {
 

@@ -7,7 +7,7 @@
 
 #include "world/world.h"
 
-#include "core/json.h"
+#include "base/json.h"
 
 #include <vector>
 

@@ -7,7 +7,7 @@
 // (World::check_honors) and from then on it stays earned, whatever becomes
 // of the facts. The World functions are in honors.cpp.
 
-#include "core/json.h"
+#include "base/json.h"
 
 #include <QString>
 

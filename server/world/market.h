@@ -8,7 +8,7 @@
 #include "world/resources.h"
 #include "world/world_model.h"
 
-#include "core/json.h"
+#include "base/json.h"
 
 #include <QString>
 

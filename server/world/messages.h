@@ -5,7 +5,7 @@
 
 #include "world/world_model.h"
 
-#include "core/json.h"
+#include "base/json.h"
 
 #include <QString>
 

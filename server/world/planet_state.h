@@ -4,7 +4,7 @@
 
 #include "world/world.h"
 
-#include "core/json.h"
+#include "base/json.h"
 
 namespace standin {
 

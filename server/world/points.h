@@ -2,7 +2,7 @@
 // A governor's score: one point per 1,000 resources spent on what stands
 // now (building levels, research levels, units), per category and item.
 
-#include "core/json.h"
+#include "base/json.h"
 
 #include <QString>
 

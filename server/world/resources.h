@@ -1,7 +1,7 @@
 #pragma once
 // A set of the three stored resources, as costs, stock, capacity and rates.
 
-#include "core/json.h"
+#include "base/json.h"
 
 namespace standin {
 

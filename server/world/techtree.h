@@ -4,7 +4,7 @@
 // planet and its owner's research, and how far the planet has it (a
 // building's level here, the owner's research level, the units stationed).
 
-#include "core/json.h"
+#include "base/json.h"
 
 namespace standin {
 

@@ -25,7 +25,7 @@
 #include "world/outcome.h"
 #include "world/world_model.h"
 
-#include "core/json.h"
+#include "base/json.h"
 
 #include <functional>
 #include <map>

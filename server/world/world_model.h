@@ -5,7 +5,7 @@
 #include "world/resources.h"
 #include "world/rules.h"
 
-#include "core/json.h"
+#include "base/json.h"
 
 #include <QString>
 

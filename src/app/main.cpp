@@ -1,8 +1,8 @@
-#include "core/api.h"
-#include "core/frame_clock.h"
-#include "core/game.h"
-#include "core/overlay.h"
-#include "core/root.h"
+#include "app/root.h"
+#include "base/frame_clock.h"
+#include "game/api.h"
+#include "game/game.h"
+#include "ui/overlay.h"
 
 #include <QApplication>
 

@@ -1,7 +1,7 @@
 #include "screens/screen_base.h"
 
-#include "core/frame_clock.h"
-#include "core/game.h"
+#include "base/frame_clock.h"
+#include "game/game.h"
 #include "ui/ui.h"
 
 #include <QCoreApplication>

@@ -17,8 +17,8 @@
 // switch `listen_state` off first), so it runs in `start`: the shell calls it
 // after `setup`; a screen shown without it starts on its first show.
 
-#include "core/json.h"
-#include "core/ticker.h"
+#include "base/json.h"
+#include "base/ticker.h"
 #include "ui/reuse.h"
 #include "widgets/cards.h"
 

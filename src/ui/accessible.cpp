@@ -1,6 +1,6 @@
 #include "ui/accessible.h"
 
-#include "core/tr.h"
+#include "base/tr.h"
 #include "ui/ui.h"
 
 #include <QAbstractButton>

@@ -98,17 +98,6 @@ QString measure_key(QChar kind, const QFont& font, int width, int flags, const Q
 
 } // namespace
 
-QString cut_text(const QString& text, int max_chars)
-{
-    max_chars = std::max(1, max_chars);
-    if (text.size() <= max_chars)
-        return text;
-    qsizetype n = max_chars;
-    if (text.at(n - 1).isHighSurrogate())
-        --n;
-    return text.left(n) + QChar(0x2026);
-}
-
 Label::Label(const QString& text, QWidget* parent) : QLabel(parent)
 {
     setTextFormat(Qt::PlainText);

@@ -7,6 +7,8 @@
 // and ends in "…", however it was set (also through QLabel::setText, which is
 // not virtual), so a text of any length costs what its place can show.
 
+#include "base/text_bounds.h"
+
 #include <QLabel>
 #include <QTextLayout>
 
@@ -14,10 +16,6 @@
 #include <vector>
 
 namespace Ui {
-
-// `text` when it has at most `max_chars` characters, else its first
-// `max_chars` (one fewer where that would split a surrogate pair) and "…".
-QString cut_text(const QString& text, int max_chars);
 
 class Label : public QLabel {
     Q_OBJECT

@@ -6,14 +6,14 @@
 // Every size argument is in layout units of a ~720-unit-wide portrait canvas;
 // `px` turns units into pixels with `scale`, which the root sets.
 
-#include "core/json.h"
+#include "base/format.h"
+#include "base/json.h"
 #include "ui/badge.h"
 #include "ui/box.h"
 #include "ui/button.h"
 #include "ui/button_style.h"
 #include "ui/dropdown.h"
 #include "ui/flow_layout.h"
-#include "ui/format.h"
 #include "ui/icon_button.h"
 #include "ui/icon_view.h"
 #include "ui/label.h"

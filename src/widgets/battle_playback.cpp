@@ -1,6 +1,6 @@
 #include "widgets/battle_playback.h"
 
-#include "core/overlay.h"
+#include "ui/overlay.h"
 #include "ui/ui.h"
 #include "widgets/battle_view.h"
 

@@ -2,7 +2,7 @@
 // The battle playback: a combat report's rounds replayed in a sheet, drawn
 // by the client from the report alone (it simulates nothing).
 
-#include "core/json.h"
+#include "base/json.h"
 
 #include <QString>
 

@@ -13,7 +13,7 @@
 //                └─ none ────▶ done ◀─────── last round ────┘
 //   skip: any ──▶ done with the final counts;  restart: any ──▶ intro
 
-#include "core/json.h"
+#include "base/json.h"
 
 #include <QFont>
 #include <QHash>

@@ -10,8 +10,8 @@
 // verdict stands and every effect has played out it sleeps and the last
 // picture stays.
 
-#include "core/json.h"
-#include "core/ticker.h"
+#include "base/json.h"
+#include "base/ticker.h"
 #include "widgets/battle_sim.h"
 
 #include <QPixmap>

@@ -1,14 +1,14 @@
 #include "widgets/cards.h"
 
-#include "core/api.h"
-#include "core/game.h"
-#include "core/tr.h"
+#include "base/tr.h"
+#include "game/api.h"
+#include "game/game.h"
 #include "ui/reuse.h"
+#include "ui/touch_scroll.h"
 #include "ui/ui.h"
 #include "widgets/cost_line.h"
 #include "widgets/item_card.h"
 #include "widgets/progress_row.h"
-#include "widgets/touch_scroll.h"
 
 #include <QLabel>
 #include <QScrollArea>

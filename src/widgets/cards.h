@@ -7,8 +7,8 @@
 // cards and progress rows also a reference through which the screen base
 // keeps them up to date until the next rebuild discards them.
 
-#include "core/json.h"
-#include "core/planet_state.h"
+#include "base/json.h"
+#include "game/planet_state.h"
 #include "ui/palette.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "widgets/cost_line.h"
 
-#include "core/game.h"
+#include "game/game.h"
 #include "ui/reuse.h"
 #include "ui/ui.h"
 

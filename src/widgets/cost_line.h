@@ -5,7 +5,7 @@
 // `set` changes only the texts and colours that differ and builds entries
 // only when the resources of the cost change.
 
-#include "core/planet_state.h"
+#include "game/planet_state.h"
 
 #include <QWidget>
 

@@ -1,8 +1,8 @@
 #include "widgets/decision_ui.h"
 
-#include "core/api.h"
-#include "core/game.h"
-#include "core/overlay.h"
+#include "game/api.h"
+#include "game/game.h"
+#include "ui/overlay.h"
 #include "ui/reuse.h"
 #include "ui/ui.h"
 

@@ -4,7 +4,7 @@
 // openings; it shows the record as it was given, and what changes after a
 // choice comes with the refreshed planet state.
 
-#include "core/json.h"
+#include "base/json.h"
 
 #include <QString>
 

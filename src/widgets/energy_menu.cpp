@@ -1,8 +1,8 @@
 #include "widgets/energy_menu.h"
 
-#include "core/game.h"
-#include "core/overlay.h"
-#include "core/tr.h"
+#include "base/tr.h"
+#include "game/game.h"
+#include "ui/overlay.h"
 #include "ui/ui.h"
 #include "widgets/cards.h"
 

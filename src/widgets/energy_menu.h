@@ -6,8 +6,8 @@
 // building back to full power. The sheet follows every new planet state in
 // place, but never while a slider is held. The shell's energy chip opens it.
 
-#include "core/json.h"
-#include "core/planet_state.h"
+#include "base/json.h"
+#include "game/planet_state.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #include "widgets/fleet_track.h"
 
-#include "core/api.h"
-#include "core/frame_clock.h"
-#include "core/overlay.h"
+#include "base/frame_clock.h"
+#include "game/api.h"
+#include "ui/overlay.h"
 #include "ui/ui.h"
 
 #include <QPaintEvent>

@@ -22,7 +22,7 @@
 //  - it wants frames only while shown, in sight (not scrolled out, not under
 //    a sheet) and not yet back at the end of its flight.
 
-#include "core/ticker.h"
+#include "base/ticker.h"
 #include "ui/palette.h"
 
 #include <QColor>

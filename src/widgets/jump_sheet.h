@@ -6,8 +6,8 @@
 // state of the moment it opens, and its jump leaves from that planet even
 // after the store has moved on to another one.
 
-#include "core/json.h"
-#include "core/ticker.h"
+#include "base/json.h"
+#include "base/ticker.h"
 
 #include <QString>
 #include <QWidget>

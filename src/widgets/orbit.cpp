@@ -1,7 +1,7 @@
 #include "widgets/orbit.h"
 
-#include "core/frame_clock.h"
-#include "core/overlay.h"
+#include "base/frame_clock.h"
+#include "ui/overlay.h"
 #include "ui/ui.h"
 
 #include <QPaintEvent>

@@ -13,7 +13,7 @@
 // under every pixel it repaints), and wants frames only while it is shown,
 // in sight and moving.
 
-#include "core/ticker.h"
+#include "base/ticker.h"
 #include "ui/palette.h"
 
 #include <QColor>

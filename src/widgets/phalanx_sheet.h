@@ -5,7 +5,7 @@
 // from the planet state of the moment it opens and scans for that planet,
 // even after the store has moved on to another one.
 
-#include "core/json.h"
+#include "base/json.h"
 
 #include <QString>
 #include <QWidget>

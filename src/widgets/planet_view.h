@@ -5,7 +5,7 @@
 // only while it turns where it can be seen: none while hidden, still
 // (spin 0), scrolled out of sight or under a sheet.
 
-#include "core/ticker.h"
+#include "base/ticker.h"
 #include "widgets/planet_shader.h"
 
 #include <QColor>

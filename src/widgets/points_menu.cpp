@@ -1,10 +1,10 @@
 #include "widgets/points_menu.h"
 
-#include "core/api.h"
-#include "core/game.h"
-#include "core/overlay.h"
-#include "core/planet_state.h"
-#include "core/tr.h"
+#include "base/tr.h"
+#include "game/api.h"
+#include "game/game.h"
+#include "game/planet_state.h"
+#include "ui/overlay.h"
 #include "ui/ui.h"
 
 #include <QPainter>

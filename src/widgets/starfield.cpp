@@ -1,6 +1,6 @@
 #include "widgets/starfield.h"
 
-#include "core/frame_clock.h"
+#include "base/frame_clock.h"
 #include "ui/palette.h"
 
 #include <QLinearGradient>

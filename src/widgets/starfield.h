@@ -12,7 +12,7 @@
 // Parameter: "resolution" (QSizeF or QSize) — the canvas size in layout
 // units; stars keep their density and size in units whatever the pixels.
 
-#include "core/ticker.h"
+#include "base/ticker.h"
 
 #include <QImage>
 #include <QRectF>

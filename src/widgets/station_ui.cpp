@@ -1,8 +1,8 @@
 #include "widgets/station_ui.h"
 
-#include "core/game.h"
-#include "core/overlay.h"
-#include "core/planet_state.h"
+#include "game/game.h"
+#include "game/planet_state.h"
+#include "ui/overlay.h"
 #include "widgets/jump_sheet.h"
 #include "widgets/phalanx_sheet.h"
 

@@ -17,7 +17,7 @@
 //  - it wants frames only while shown and in sight (not scrolled out, not
 //    under a sheet).
 
-#include "core/ticker.h"
+#include "base/ticker.h"
 
 #include <QColor>
 #include <QLineF>

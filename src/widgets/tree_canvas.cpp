@@ -1,7 +1,7 @@
 #include "widgets/tree_canvas.h"
 
-#include "core/tr.h"
-#include "ui/format.h"
+#include "base/format.h"
+#include "base/tr.h"
 #include "ui/label.h"
 #include "ui/palette.h"
 #include "ui/ui.h"

@@ -19,7 +19,7 @@
 // only those in sight cost anything. A press and release on the same node
 // emits `node_pressed`.
 
-#include "core/json.h"
+#include "base/json.h"
 #include "ui/box.h"
 
 #include <QColor>

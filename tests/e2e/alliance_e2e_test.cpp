@@ -4,12 +4,11 @@
 // higher mine output in the planet state; then a second governor logs in,
 // joins from the list, shares the bonus and appears in the member list.
 
-#include "core/api.h"
-#include "core/frame_clock.h"
-#include "core/game.h"
-#include "core/overlay.h"
-#include "core/planet_state.h"
-#include "core/root.h"
+#include "app/root.h"
+#include "base/frame_clock.h"
+#include "game/api.h"
+#include "game/game.h"
+#include "game/planet_state.h"
 #include "http/game_server.h"
 #include "screens/community/alliance.h"
 #include "screens/community/alliance_donate.h"
@@ -17,6 +16,7 @@
 #include "standin_env.h"
 #include "test_env.h"
 #include "ui/badge.h"
+#include "ui/overlay.h"
 
 #include <QAbstractButton>
 #include <QLabel>

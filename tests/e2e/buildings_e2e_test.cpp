@@ -2,20 +2,20 @@
 // stand-in server: log in, open "Bauen", order, watch the job count down,
 // let the server finish it and see the new level; and a refused order.
 
-#include "core/api.h"
-#include "core/frame_clock.h"
-#include "core/game.h"
-#include "core/overlay.h"
-#include "core/root.h"
-#include "core/top_view.h"
-#include "core/tr.h"
+#include "app/root.h"
+#include "base/frame_clock.h"
+#include "base/tr.h"
+#include "game/api.h"
+#include "game/game.h"
 #include "http/game_server.h"
 #include "screens/economy/buildings.h"
 #include "screens/shell/nav_tab.h"
 #include "screens/shell/shell.h"
 #include "standin_env.h"
 #include "test_env.h"
+#include "ui/overlay.h"
 #include "ui/progress_bar.h"
+#include "ui/top_view.h"
 
 #include <QAbstractButton>
 #include <QLabel>

@@ -4,17 +4,17 @@
 // button goes, and every entry of the universe is shown exactly once, newest
 // first, under one heading per day.
 
-#include "core/api.h"
-#include "core/frame_clock.h"
-#include "core/game.h"
-#include "core/overlay.h"
-#include "core/root.h"
+#include "app/root.h"
+#include "base/format.h"
+#include "base/frame_clock.h"
+#include "game/api.h"
+#include "game/game.h"
 #include "http/game_server.h"
 #include "screens/community/chronicle.h"
 #include "screens/shell/shell.h"
 #include "standin_env.h"
 #include "test_env.h"
-#include "ui/format.h"
+#include "ui/overlay.h"
 
 #include <QAbstractButton>
 #include <QLabel>

@@ -3,17 +3,17 @@
 // in the sheet, and the fleet comes home with the outcome that the notice in
 // the mailbox records.
 
-#include "core/api.h"
-#include "core/frame_clock.h"
-#include "core/game.h"
-#include "core/overlay.h"
-#include "core/planet_state.h"
-#include "core/root.h"
+#include "app/root.h"
+#include "base/frame_clock.h"
+#include "game/api.h"
+#include "game/game.h"
+#include "game/planet_state.h"
 #include "http/game_server.h"
 #include "screens/economy/overview.h"
 #include "screens/shell/shell.h"
 #include "standin_env.h"
 #include "test_env.h"
+#include "ui/overlay.h"
 
 #include <QAbstractButton>
 #include <QLabel>

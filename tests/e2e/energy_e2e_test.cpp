@@ -4,16 +4,16 @@
 // consumption, a better ratio and a silicon mine that yields more; then
 // "Alles auf 100 %" puts everything back with its toast.
 
-#include "core/api.h"
-#include "core/frame_clock.h"
-#include "core/game.h"
-#include "core/overlay.h"
-#include "core/root.h"
+#include "app/root.h"
+#include "base/frame_clock.h"
+#include "game/api.h"
+#include "game/game.h"
 #include "http/game_server.h"
 #include "screens/shell/resource_chip.h"
 #include "screens/shell/shell.h"
 #include "standin_env.h"
 #include "test_env.h"
+#include "ui/overlay.h"
 #include "ui/ui.h"
 
 #include <QAbstractButton>

@@ -1,14 +1,14 @@
 // From nothing to the game against the real stand-in server: register in the
 // login view, pick a universe, and arrive in the shell.
 
-#include "core/api.h"
-#include "core/game.h"
-#include "core/overlay.h"
-#include "core/root.h"
-#include "core/top_view.h"
+#include "app/root.h"
+#include "game/api.h"
+#include "game/game.h"
 #include "http/game_server.h"
 #include "test_env.h"
 #include "ui/badge.h"
+#include "ui/overlay.h"
+#include "ui/top_view.h"
 
 #include <QAbstractButton>
 #include <QLabel>

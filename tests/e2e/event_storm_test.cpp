@@ -4,12 +4,12 @@
 // one refresh at a time however many messages ask for one, keep the toasts
 // bounded, and fall back to idle once the storm is over.
 
-#include "core/api.h"
-#include "core/frame_clock.h"
-#include "core/game.h"
-#include "core/overlay.h"
+#include "base/frame_clock.h"
+#include "game/api.h"
+#include "game/game.h"
 #include "scripted_server.h"
 #include "test_env.h"
+#include "ui/overlay.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

@@ -12,12 +12,11 @@
 // instead of waiting; a body cut short is the scripted server trickling an
 // answer and the test dropping its connections halfway.
 
-#include "core/api.h"
-#include "core/frame_clock.h"
-#include "core/game.h"
-#include "core/overlay.h"
-#include "core/root.h"
-#include "core/tr.h"
+#include "app/root.h"
+#include "base/frame_clock.h"
+#include "base/tr.h"
+#include "game/api.h"
+#include "game/game.h"
 #include "screens/community/alliance.h"
 #include "screens/community/honors.h"
 #include "screens/community/missions.h"
@@ -36,6 +35,7 @@
 #include "screens/shell/settings.h"
 #include "screens/shell/shell.h"
 #include "ui/button.h"
+#include "ui/overlay.h"
 #include "ui/slider.h"
 #include "ui/spin_box.h"
 #include "ui/text_area.h"

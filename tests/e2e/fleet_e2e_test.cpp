@@ -3,12 +3,11 @@
 // clock run until the cargo is unloaded and the fleet is home again; and
 // recall a second fleet midway.
 
-#include "core/api.h"
-#include "core/frame_clock.h"
-#include "core/game.h"
-#include "core/overlay.h"
-#include "core/planet_state.h"
-#include "core/root.h"
+#include "app/root.h"
+#include "base/frame_clock.h"
+#include "game/api.h"
+#include "game/game.h"
+#include "game/planet_state.h"
 #include "http/game_server.h"
 #include "screens/fleet/fleet.h"
 #include "screens/fleet/fleet_send.h"
@@ -16,6 +15,7 @@
 #include "screens/shell/shell.h"
 #include "standin_env.h"
 #include "test_env.h"
+#include "ui/overlay.h"
 #include "widget_probe.h"
 #include "widgets/fleet_track.h"
 

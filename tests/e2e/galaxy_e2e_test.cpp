@@ -3,12 +3,11 @@
 // leads through its sheet to the fleet screen's dispatch form with
 // "colonize" and that position as the target.
 
-#include "core/api.h"
-#include "core/frame_clock.h"
-#include "core/game.h"
-#include "core/overlay.h"
-#include "core/planet_state.h"
-#include "core/root.h"
+#include "app/root.h"
+#include "base/frame_clock.h"
+#include "game/api.h"
+#include "game/game.h"
+#include "game/planet_state.h"
 #include "http/game_server.h"
 #include "screens/fleet/fleet.h"
 #include "screens/fleet/fleet_send.h"
@@ -17,6 +16,7 @@
 #include "screens/shell/shell.h"
 #include "standin_env.h"
 #include "test_env.h"
+#include "ui/overlay.h"
 #include "ui/ui.h"
 
 #include <QAbstractButton>

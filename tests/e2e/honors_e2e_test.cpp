@@ -3,17 +3,17 @@
 // player wears its title and emblem from the style tab, and the ranking the
 // server answers carries both in the player's row.
 
-#include "core/api.h"
-#include "core/frame_clock.h"
-#include "core/game.h"
-#include "core/overlay.h"
-#include "core/root.h"
+#include "app/root.h"
+#include "base/format.h"
+#include "base/frame_clock.h"
+#include "game/api.h"
+#include "game/game.h"
 #include "http/game_server.h"
 #include "screens/community/honors.h"
 #include "screens/shell/shell.h"
 #include "standin_env.h"
 #include "test_env.h"
-#include "ui/format.h"
+#include "ui/overlay.h"
 
 #include <QAbstractButton>
 #include <QLabel>

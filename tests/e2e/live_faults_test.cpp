@@ -7,13 +7,13 @@
 // there again. The clock is the test's: five seconds are five seconds of
 // FrameClock time, not of waiting.
 
-#include "core/api.h"
-#include "core/frame_clock.h"
-#include "core/game.h"
-#include "core/overlay.h"
-#include "core/root.h"
+#include "app/root.h"
+#include "base/frame_clock.h"
+#include "game/api.h"
+#include "game/game.h"
 #include "http/game_server.h"
 #include "test_env.h"
+#include "ui/overlay.h"
 
 #include <QElapsedTimer>
 #include <QLabel>

@@ -4,18 +4,18 @@
 // from the screen costs its price at once, and once the server's clock has
 // passed the delivery both planets hold what they traded.
 
-#include "core/api.h"
-#include "core/frame_clock.h"
-#include "core/game.h"
-#include "core/overlay.h"
-#include "core/root.h"
+#include "app/root.h"
+#include "base/format.h"
+#include "base/frame_clock.h"
+#include "game/api.h"
+#include "game/game.h"
 #include "http/game_server.h"
 #include "screens/economy/market.h"
 #include "screens/economy/market_offer_view.h"
 #include "screens/shell/shell.h"
 #include "standin_env.h"
 #include "test_env.h"
-#include "ui/format.h"
+#include "ui/overlay.h"
 #include "ui/spin_box.h"
 
 #include <QAbstractButton>

@@ -2,17 +2,17 @@
 // overview is the first screen, and claiming a finished mission puts its
 // reward into the planet's stock and brings the next mission up.
 
-#include "core/api.h"
-#include "core/frame_clock.h"
-#include "core/game.h"
-#include "core/overlay.h"
-#include "core/planet_state.h"
-#include "core/root.h"
+#include "app/root.h"
+#include "base/frame_clock.h"
+#include "game/api.h"
+#include "game/game.h"
+#include "game/planet_state.h"
 #include "http/game_server.h"
 #include "screens/economy/overview.h"
 #include "screens/shell/shell.h"
 #include "standin_env.h"
 #include "test_env.h"
+#include "ui/overlay.h"
 #include "widget_probe.h"
 
 #include <QAbstractButton>

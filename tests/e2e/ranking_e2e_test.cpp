@@ -4,11 +4,11 @@
 // list, and the own alliance on the other tab; higher mines raise the
 // points that the next visit shows, once the world has ranked them.
 
-#include "core/api.h"
-#include "core/frame_clock.h"
-#include "core/game.h"
-#include "core/overlay.h"
-#include "core/root.h"
+#include "app/root.h"
+#include "base/format.h"
+#include "base/frame_clock.h"
+#include "game/api.h"
+#include "game/game.h"
 #include "http/game_server.h"
 #include "screens/community/ranking.h"
 #include "screens/community/ranking_podium.h"
@@ -16,7 +16,7 @@
 #include "screens/shell/shell.h"
 #include "standin_env.h"
 #include "test_env.h"
-#include "ui/format.h"
+#include "ui/overlay.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>

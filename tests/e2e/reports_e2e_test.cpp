@@ -4,11 +4,10 @@
 // brings a combat report whose playback runs to its end on the report's
 // figures.
 
-#include "core/api.h"
-#include "core/frame_clock.h"
-#include "core/game.h"
-#include "core/overlay.h"
-#include "core/root.h"
+#include "app/root.h"
+#include "base/frame_clock.h"
+#include "game/api.h"
+#include "game/game.h"
 #include "http/game_server.h"
 #include "screens/fleet/fleet_send.h"
 #include "screens/messages/message_row.h"
@@ -16,6 +15,7 @@
 #include "screens/shell/shell.h"
 #include "standin_env.h"
 #include "test_env.h"
+#include "ui/overlay.h"
 #include "widget_probe.h"
 #include "widgets/battle_view.h"
 

@@ -3,16 +3,16 @@
 // hours is refused with the server's message, after them it works; and a
 // feedback sent from the form is held by the server with its snapshot.
 
-#include "core/api.h"
-#include "core/frame_clock.h"
-#include "core/game.h"
-#include "core/overlay.h"
-#include "core/root.h"
+#include "app/root.h"
+#include "base/frame_clock.h"
+#include "game/api.h"
+#include "game/game.h"
 #include "http/game_server.h"
 #include "screens/shell/settings.h"
 #include "screens/shell/shell.h"
 #include "standin_env.h"
 #include "test_env.h"
+#include "ui/overlay.h"
 #include "widget_probe.h"
 
 #include <QAbstractButton>

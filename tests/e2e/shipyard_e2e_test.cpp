@@ -4,19 +4,19 @@
 // arrive one by one as the clock passes each unit's time, until the queue
 // is empty.
 
-#include "core/api.h"
-#include "core/frame_clock.h"
-#include "core/game.h"
-#include "core/overlay.h"
-#include "core/root.h"
-#include "core/top_view.h"
-#include "core/tr.h"
+#include "app/root.h"
+#include "base/frame_clock.h"
+#include "base/tr.h"
+#include "game/api.h"
+#include "game/game.h"
 #include "http/game_server.h"
 #include "screens/economy/shipyard.h"
 #include "screens/shell/nav_tab.h"
 #include "screens/shell/shell.h"
 #include "standin_env.h"
 #include "test_env.h"
+#include "ui/overlay.h"
+#include "ui/top_view.h"
 #include "ui/ui.h"
 
 #include <QAbstractButton>

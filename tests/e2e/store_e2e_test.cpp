@@ -3,11 +3,11 @@
 // reports it and the refreshed state shows the new level; an order the stock
 // cannot cover is refused with the server's German message.
 
-#include "core/api.h"
-#include "core/frame_clock.h"
-#include "core/game.h"
-#include "core/planet_state.h"
-#include "core/tr.h"
+#include "base/frame_clock.h"
+#include "base/tr.h"
+#include "game/api.h"
+#include "game/game.h"
+#include "game/planet_state.h"
 
 #include "http/game_server.h"
 #include "test_env.h"

@@ -4,11 +4,10 @@
 // the buildings screen, an upgrade ordered there finishes on the server's
 // clock, and the next visit of the tree shows the new level.
 
-#include "core/api.h"
-#include "core/frame_clock.h"
-#include "core/game.h"
-#include "core/overlay.h"
-#include "core/root.h"
+#include "app/root.h"
+#include "base/frame_clock.h"
+#include "game/api.h"
+#include "game/game.h"
 #include "http/game_server.h"
 #include "screens/economy/buildings.h"
 #include "screens/economy/research.h"
@@ -16,6 +15,7 @@
 #include "screens/shell/shell.h"
 #include "standin_env.h"
 #include "test_env.h"
+#include "ui/overlay.h"
 #include "widgets/tree_canvas.h"
 
 #include <QAbstractButton>

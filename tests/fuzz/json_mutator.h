@@ -8,7 +8,7 @@
 //
 // Deterministic for a seed: a failing input is found again by its number.
 
-#include "core/json.h"
+#include "base/json.h"
 
 #include <cstdint>
 #include <random>

@@ -7,7 +7,7 @@
 // Answers are keyed by method and path shape, numbers replaced by "#" and
 // the query left off: "GET planets/#", "GET galaxy", "POST fleets/preview".
 
-#include "core/json.h"
+#include "base/json.h"
 
 #include <QString>
 

@@ -6,13 +6,13 @@
 #include "scripted_server.h"
 #include "test_env.h"
 
-#include "core/api.h"
-#include "core/frame_clock.h"
-#include "core/game.h"
-#include "core/overlay.h"
+#include "base/frame_clock.h"
+#include "game/api.h"
+#include "game/game.h"
 #include "screens/screen_base.h"
 #include "screens/shell/screen_table.h"
 #include "screens/shell/shell.h"
+#include "ui/overlay.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>

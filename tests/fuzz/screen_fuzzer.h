@@ -11,7 +11,7 @@
 // or an input that took far too long; a crash ends the process with the
 // input's number printed last, so it can be run again alone.
 
-#include "core/json.h"
+#include "base/json.h"
 
 #include <QMap>
 #include <QString>

@@ -3,14 +3,14 @@
 // markup in names): nothing may crash or throw, and every label shows its
 // text as plain text. A new screen is in here by being in SCREENS.
 
-#include "core/frame_clock.h"
-#include "core/game.h"
-#include "core/overlay.h"
-#include "core/planet_state.h"
+#include "base/frame_clock.h"
+#include "game/game.h"
+#include "game/planet_state.h"
 #include "screens/screen_base.h"
 #include "screens/shell/screen_table.h"
 #include "screens/shell/shell.h"
 #include "test_env.h"
+#include "ui/overlay.h"
 #include "ui/ui.h"
 
 #include <QAbstractButton>

@@ -5,16 +5,16 @@
 // success that empties the form and reloads; the galaxy's preset; and
 // records a hostile server made.
 
-#include "core/api.h"
-#include "core/frame_clock.h"
-#include "core/game.h"
-#include "core/overlay.h"
-#include "scripted_server.h"
-#include "screens/messages/bounties.h"
+#include "base/frame_clock.h"
+#include "game/api.h"
+#include "game/game.h"
 #include "screen_env.h"
+#include "screens/messages/bounties.h"
+#include "scripted_server.h"
 #include "test_env.h"
-#include "widget_probe.h"
+#include "ui/overlay.h"
 #include "ui/ui.h"
+#include "widget_probe.h"
 
 #include <QAbstractButton>
 #include <QDateTime>

@@ -1,17 +1,17 @@
 // The buildings screen built from planet states: queue panel, groups, action
 // texts, when upgrade buttons may be pressed, and the orders it sends.
 
-#include "core/api.h"
-#include "core/frame_clock.h"
-#include "core/game.h"
-#include "core/overlay.h"
-#include "core/tr.h"
-#include "scripted_server.h"
-#include "screens/economy/buildings.h"
+#include "base/frame_clock.h"
+#include "base/tr.h"
+#include "game/api.h"
+#include "game/game.h"
 #include "screen_env.h"
+#include "screens/economy/buildings.h"
+#include "scripted_server.h"
 #include "test_env.h"
-#include "widget_probe.h"
+#include "ui/overlay.h"
 #include "ui/ui.h"
+#include "widget_probe.h"
 #include "widgets/cards.h"
 
 #include <QAbstractButton>

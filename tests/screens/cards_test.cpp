@@ -1,13 +1,13 @@
 // Item cards, progress rows and effect rows: what they show and when a
 // card's button may be pressed.
 
-#include "core/api.h"
-#include "core/game.h"
-#include "core/tr.h"
+#include "base/tr.h"
+#include "game/api.h"
+#include "game/game.h"
 #include "test_env.h"
+#include "ui/touch_scroll.h"
 #include "ui/ui.h"
 #include "widgets/cards.h"
-#include "widgets/touch_scroll.h"
 
 #include <QDateTime>
 #include <QGridLayout>

@@ -4,15 +4,15 @@
 // page ends in the middle of a day), a failed older page, answers after
 // leaving, and hostile entries.
 
-#include "core/api.h"
-#include "core/game.h"
-#include "core/overlay.h"
-#include "scripted_server.h"
-#include "screens/community/chronicle.h"
+#include "base/format.h"
+#include "game/api.h"
+#include "game/game.h"
 #include "screen_env.h"
+#include "screens/community/chronicle.h"
+#include "scripted_server.h"
 #include "test_env.h"
-#include "ui/format.h"
 #include "ui/icon_view.h"
+#include "ui/overlay.h"
 #include "ui/ui.h"
 
 #include <QAbstractButton>

@@ -3,13 +3,13 @@
 // the options are pressed, and what follows the answer — the sheet closing,
 // the toast, the refresh and the completion call.
 
-#include "core/api.h"
-#include "core/frame_clock.h"
-#include "core/game.h"
-#include "core/overlay.h"
-#include "scripted_server.h"
+#include "base/frame_clock.h"
+#include "game/api.h"
+#include "game/game.h"
 #include "screen_env.h"
+#include "scripted_server.h"
 #include "test_env.h"
+#include "ui/overlay.h"
 #include "ui/ui.h"
 #include "widgets/decision_ui.h"
 

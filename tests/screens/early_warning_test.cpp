@@ -3,16 +3,16 @@
 // counted from the stock of this moment; the buildings and research queues
 // say when they run empty.
 
-#include "core/api.h"
-#include "core/frame_clock.h"
-#include "core/game.h"
-#include "core/overlay.h"
+#include "base/frame_clock.h"
+#include "game/api.h"
+#include "game/game.h"
 #include "screens/economy/buildings.h"
 #include "screens/economy/research.h"
 #include "screens/screen_base.h"
 #include "screens/shell/resource_chip.h"
 #include "screens/shell/shell.h"
 #include "test_env.h"
+#include "ui/overlay.h"
 #include "ui/ui.h"
 
 #include <QCoreApplication>

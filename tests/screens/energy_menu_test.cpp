@@ -5,12 +5,12 @@
 // state while a slider is held, touches on a slider inside the sheet, and
 // states with parts missing or made by a hostile server.
 
-#include "core/api.h"
-#include "core/frame_clock.h"
-#include "core/game.h"
-#include "core/overlay.h"
+#include "base/frame_clock.h"
+#include "game/api.h"
+#include "game/game.h"
 #include "scripted_server.h"
 #include "test_env.h"
+#include "ui/overlay.h"
 #include "ui/ui.h"
 #include "widgets/energy_menu.h"
 

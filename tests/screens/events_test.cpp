@@ -5,16 +5,16 @@
 // the anomalies and the way to the fleet screen; countdowns on the fast tick;
 // and records a hostile server made.
 
-#include "core/api.h"
-#include "core/frame_clock.h"
-#include "core/game.h"
-#include "core/overlay.h"
-#include "scripted_server.h"
-#include "screens/messages/events.h"
+#include "base/frame_clock.h"
+#include "game/api.h"
+#include "game/game.h"
 #include "screen_env.h"
+#include "screens/messages/events.h"
+#include "scripted_server.h"
 #include "test_env.h"
-#include "widget_probe.h"
+#include "ui/overlay.h"
 #include "ui/ui.h"
+#include "widget_probe.h"
 
 #include <QAbstractButton>
 #include <QDateTime>

@@ -3,15 +3,15 @@
 // shortcuts, the preview's timing and texts, answers that arrive out of
 // order or after the form was closed, and the launch.
 
-#include "core/api.h"
-#include "core/frame_clock.h"
-#include "core/game.h"
-#include "core/overlay.h"
-#include "core/tr.h"
-#include "scripted_server.h"
-#include "screens/fleet/fleet_send.h"
+#include "base/frame_clock.h"
+#include "base/tr.h"
+#include "game/api.h"
+#include "game/game.h"
 #include "screen_env.h"
+#include "screens/fleet/fleet_send.h"
+#include "scripted_server.h"
 #include "test_env.h"
+#include "ui/overlay.h"
 #include "ui/ui.h"
 
 #include <QAbstractButton>

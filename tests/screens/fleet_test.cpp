@@ -3,17 +3,17 @@
 // cargo), holding cards and the decision they lead to, the fleet manager's
 // sums and planet cards, and pull all with its preview-then-confirm flow.
 
-#include "core/api.h"
-#include "core/frame_clock.h"
-#include "core/game.h"
-#include "core/overlay.h"
-#include "scripted_server.h"
+#include "base/frame_clock.h"
+#include "game/api.h"
+#include "game/game.h"
+#include "screen_env.h"
 #include "screens/fleet/fleet.h"
 #include "screens/fleet/fleet_send.h"
-#include "screen_env.h"
+#include "scripted_server.h"
 #include "test_env.h"
-#include "widget_probe.h"
+#include "ui/overlay.h"
 #include "ui/ui.h"
+#include "widget_probe.h"
 #include "widgets/fleet_track.h"
 
 #include <QAbstractButton>

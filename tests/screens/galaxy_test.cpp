@@ -4,17 +4,17 @@
 // and where its buttons lead, the phalanx entry, a reload that changes
 // nothing, and what a hostile answer cannot do.
 
-#include "core/api.h"
-#include "core/frame_clock.h"
-#include "core/game.h"
-#include "core/overlay.h"
-#include "scripted_server.h"
+#include "base/frame_clock.h"
+#include "game/api.h"
+#include "game/game.h"
+#include "screen_env.h"
 #include "screens/fleet/galaxy.h"
 #include "screens/fleet/slot_row.h"
-#include "screen_env.h"
+#include "scripted_server.h"
 #include "test_env.h"
-#include "widget_probe.h"
+#include "ui/overlay.h"
 #include "ui/ui.h"
+#include "widget_probe.h"
 #include "widgets/sun.h"
 
 #include <QAbstractButton>

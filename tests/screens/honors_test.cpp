@@ -6,13 +6,13 @@
 // refusal that keeps the old choice, one save at a time; the records open
 // without a holder, collectors and podium colours; hostile records.
 
-#include "core/api.h"
-#include "core/game.h"
-#include "core/overlay.h"
-#include "scripted_server.h"
-#include "screens/community/honors.h"
+#include "game/api.h"
+#include "game/game.h"
 #include "screen_env.h"
+#include "screens/community/honors.h"
+#include "scripted_server.h"
 #include "test_env.h"
+#include "ui/overlay.h"
 #include "ui/ui.h"
 
 #include <QAbstractButton>

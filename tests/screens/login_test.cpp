@@ -1,11 +1,11 @@
 // The login view against a scripted server: the local checks and their
 // order, what is sent, the busy state, and what happens with the answer.
 
-#include "core/api.h"
-#include "core/json.h"
-#include "core/tr.h"
-#include "scripted_server.h"
+#include "base/json.h"
+#include "base/tr.h"
+#include "game/api.h"
 #include "screens/entry/login.h"
+#include "scripted_server.h"
 #include "test_env.h"
 #include "ui/ui.h"
 

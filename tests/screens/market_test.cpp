@@ -6,18 +6,18 @@
 // choices that last, what was typed kept on a refusal and over reloads, and
 // fresh after an offer was placed; loads that come late; hostile records.
 
-#include "core/api.h"
-#include "core/frame_clock.h"
-#include "core/game.h"
-#include "core/overlay.h"
-#include "scripted_server.h"
+#include "base/frame_clock.h"
+#include "game/api.h"
+#include "game/game.h"
+#include "screen_env.h"
 #include "screens/economy/market.h"
 #include "screens/economy/market_form.h"
 #include "screens/economy/market_offer_view.h"
-#include "screen_env.h"
+#include "scripted_server.h"
 #include "test_env.h"
-#include "widget_probe.h"
+#include "ui/overlay.h"
 #include "ui/ui.h"
+#include "widget_probe.h"
 
 #include <QAbstractButton>
 #include <QDateTime>

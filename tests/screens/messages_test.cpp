@@ -6,11 +6,10 @@
 // what the probes saw, notices with the way to an open decision, and records
 // a hostile server made.
 
-#include "core/api.h"
-#include "core/frame_clock.h"
-#include "core/game.h"
-#include "core/overlay.h"
-#include "scripted_server.h"
+#include "base/frame_clock.h"
+#include "game/api.h"
+#include "game/game.h"
+#include "screen_env.h"
 #include "screens/messages/combat_report.h"
 #include "screens/messages/compose_sheet.h"
 #include "screens/messages/espionage_report.h"
@@ -19,10 +18,11 @@
 #include "screens/messages/messages.h"
 #include "screens/messages/reports.h"
 #include "screens/shell/shell.h"
-#include "screen_env.h"
+#include "scripted_server.h"
 #include "test_env.h"
-#include "widget_probe.h"
+#include "ui/overlay.h"
 #include "ui/ui.h"
+#include "widget_probe.h"
 
 #include <QAbstractButton>
 #include <QDateTime>

@@ -3,13 +3,13 @@
 // (for the current planet, once, then the list again) and its refusal, and
 // loads that fail, come late or come after the screen was left.
 
-#include "core/api.h"
-#include "core/game.h"
-#include "core/overlay.h"
-#include "core/tr.h"
-#include "scripted_server.h"
+#include "base/tr.h"
+#include "game/api.h"
+#include "game/game.h"
 #include "screens/community/missions.h"
+#include "scripted_server.h"
 #include "test_env.h"
+#include "ui/overlay.h"
 #include "ui/ui.h"
 
 #include <QAbstractButton>

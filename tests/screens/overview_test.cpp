@@ -2,16 +2,16 @@
 // say, the landscape lists, the tiles' taps, the claim order, and that a new
 // state with the same values leaves the panels (and the turning planet) alone.
 
-#include "core/api.h"
-#include "core/frame_clock.h"
-#include "core/game.h"
-#include "core/overlay.h"
-#include "scripted_server.h"
+#include "base/frame_clock.h"
+#include "game/api.h"
+#include "game/game.h"
+#include "screen_env.h"
 #include "screens/economy/overview.h"
 #include "screens/economy/overview_hero.h"
 #include "screens/economy/stat_tile.h"
-#include "screen_env.h"
+#include "scripted_server.h"
 #include "test_env.h"
+#include "ui/overlay.h"
 #include "ui/ui.h"
 #include "widgets/cards.h"
 #include "widgets/orbit.h"

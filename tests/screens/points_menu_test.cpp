@@ -3,12 +3,12 @@
 // answer that comes after the sheet was closed, the way to the ranking, and
 // a record a hostile server made.
 
-#include "core/api.h"
-#include "core/game.h"
-#include "core/overlay.h"
-#include "core/tr.h"
+#include "base/tr.h"
+#include "game/api.h"
+#include "game/game.h"
 #include "scripted_server.h"
 #include "test_env.h"
+#include "ui/overlay.h"
 #include "ui/ui.h"
 #include "widgets/points_menu.h"
 

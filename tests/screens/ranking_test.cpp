@@ -5,15 +5,15 @@
 // without a request, an empty tab, markup shown as text, a silent failure, an
 // answer after leaving, and a hostile or huge record.
 
-#include "core/api.h"
-#include "core/game.h"
-#include "core/overlay.h"
-#include "scripted_server.h"
+#include "game/api.h"
+#include "game/game.h"
+#include "screen_env.h"
 #include "screens/community/ranking.h"
 #include "screens/community/ranking_podium.h"
 #include "screens/community/ranking_row.h"
-#include "screen_env.h"
+#include "scripted_server.h"
 #include "test_env.h"
+#include "ui/overlay.h"
 #include "ui/ui.h"
 
 #include <QAbstractButton>

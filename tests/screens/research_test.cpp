@@ -3,17 +3,17 @@
 // may be pressed, the lab warning, locked cards, the way to the tech tree,
 // and the cancel that asks first.
 
-#include "core/api.h"
-#include "core/frame_clock.h"
-#include "core/game.h"
-#include "core/overlay.h"
-#include "core/tr.h"
-#include "scripted_server.h"
-#include "screens/economy/research.h"
+#include "base/frame_clock.h"
+#include "base/tr.h"
+#include "game/api.h"
+#include "game/game.h"
 #include "screen_env.h"
+#include "screens/economy/research.h"
+#include "scripted_server.h"
 #include "test_env.h"
-#include "widget_probe.h"
+#include "ui/overlay.h"
 #include "ui/ui.h"
+#include "widget_probe.h"
 #include "widgets/cards.h"
 #include "widgets/item_card.h"
 

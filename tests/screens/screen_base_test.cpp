@@ -1,11 +1,11 @@
 // The screen base: when a screen builds, what survives a rebuild, and the
 // two ticks that keep progress rows and card buttons current.
 
-#include "core/frame_clock.h"
-#include "core/game.h"
+#include "base/frame_clock.h"
+#include "game/game.h"
 #include "screens/screen_base.h"
-#include "ui/reuse.h"
 #include "test_env.h"
+#include "ui/reuse.h"
 #include "ui/ui.h"
 #include "widgets/cards.h"
 

@@ -5,18 +5,18 @@
 // (the kind kept and the text emptied only once the server took it, the
 // snapshot of the moment), and what the player types surviving new states.
 
-#include "core/api.h"
-#include "core/frame_clock.h"
-#include "core/game.h"
-#include "core/overlay.h"
-#include "core/platform.h"
-#include "core/push_plugin.h"
-#include "scripted_server.h"
-#include "screens/shell/settings.h"
+#include "base/frame_clock.h"
+#include "base/platform.h"
+#include "base/push_plugin.h"
+#include "game/api.h"
+#include "game/game.h"
 #include "screen_env.h"
+#include "screens/shell/settings.h"
+#include "scripted_server.h"
 #include "test_env.h"
-#include "widget_probe.h"
+#include "ui/overlay.h"
 #include "ui/ui.h"
+#include "widget_probe.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

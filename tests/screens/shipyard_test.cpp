@@ -2,15 +2,15 @@
 // their statistics and badge, the amount picker and the cost it drives, and
 // the orders it sends.
 
-#include "core/api.h"
-#include "core/frame_clock.h"
-#include "core/game.h"
-#include "core/overlay.h"
-#include "core/tr.h"
-#include "scripted_server.h"
+#include "base/frame_clock.h"
+#include "base/tr.h"
+#include "game/api.h"
+#include "game/game.h"
 #include "screens/economy/amount_picker.h"
 #include "screens/economy/shipyard.h"
+#include "scripted_server.h"
 #include "test_env.h"
+#include "ui/overlay.h"
 #include "ui/ui.h"
 #include "widgets/cards.h"
 

@@ -2,17 +2,17 @@
 // effect lines, and the sheet — its notice, its options, and the choice order
 // it sends, asks for first, sends once and keeps open on a refusal.
 
-#include "core/api.h"
-#include "core/frame_clock.h"
-#include "core/game.h"
-#include "core/overlay.h"
-#include "core/tr.h"
-#include "scripted_server.h"
-#include "screens/economy/specialization.h"
+#include "base/frame_clock.h"
+#include "base/tr.h"
+#include "game/api.h"
+#include "game/game.h"
 #include "screen_env.h"
+#include "screens/economy/specialization.h"
+#include "scripted_server.h"
 #include "test_env.h"
-#include "widget_probe.h"
+#include "ui/overlay.h"
 #include "ui/ui.h"
+#include "widget_probe.h"
 
 #include <QAbstractButton>
 #include <QDateTime>

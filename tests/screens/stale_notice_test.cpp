@@ -4,16 +4,16 @@
 // the channel is back and a state came through. It floats over the bottom of
 // the content area and lets presses through.
 
-#include "core/api.h"
-#include "core/frame_clock.h"
-#include "core/game.h"
-#include "core/overlay.h"
-#include "scripted_server.h"
+#include "base/frame_clock.h"
+#include "game/api.h"
+#include "game/game.h"
 #include "screens/screen_base.h"
 #include "screens/shell/resource_chip.h"
 #include "screens/shell/shell.h"
 #include "screens/shell/stale_notice.h"
+#include "scripted_server.h"
 #include "test_env.h"
+#include "ui/overlay.h"
 #include "ui/ui.h"
 
 #include <QCoreApplication>

@@ -4,13 +4,13 @@
 // it sends, the charging countdown on the server clock, a refusal, a late
 // success; and states and answers a hostile server made.
 
-#include "core/api.h"
-#include "core/frame_clock.h"
-#include "core/game.h"
-#include "core/overlay.h"
-#include "core/tr.h"
+#include "base/frame_clock.h"
+#include "base/tr.h"
+#include "game/api.h"
+#include "game/game.h"
 #include "scripted_server.h"
 #include "test_env.h"
+#include "ui/overlay.h"
 #include "ui/ui.h"
 #include "widgets/jump_sheet.h"
 #include "widgets/phalanx_sheet.h"

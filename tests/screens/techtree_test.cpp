@@ -8,15 +8,15 @@
 // sheet, the filter buttons, the painting from cached pictures, and a record
 // of fifty thousand nodes with cycles.
 
-#include "core/api.h"
-#include "core/game.h"
-#include "core/overlay.h"
-#include "core/tr.h"
-#include "scripted_server.h"
+#include "base/tr.h"
+#include "game/api.h"
+#include "game/game.h"
+#include "screen_env.h"
 #include "screens/economy/techtree.h"
 #include "screens/economy/techtree_details.h"
-#include "screen_env.h"
+#include "scripted_server.h"
 #include "test_env.h"
+#include "ui/overlay.h"
 #include "ui/ui.h"
 #include "widgets/tree_canvas.h"
 

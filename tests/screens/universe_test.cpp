@@ -2,11 +2,11 @@
 // their lines, the podiums, joining, and what the view does with failures
 // and hostile records.
 
-#include "core/api.h"
-#include "core/game.h"
-#include "core/json.h"
-#include "scripted_server.h"
+#include "base/json.h"
+#include "game/api.h"
+#include "game/game.h"
 #include "screens/entry/universe.h"
+#include "scripted_server.h"
 #include "test_env.h"
 #include "ui/ui.h"
 

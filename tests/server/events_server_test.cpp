@@ -8,7 +8,7 @@
 #include "time_text.h"
 #include "world/points.h"
 
-#include "core/json.h"
+#include "base/json.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

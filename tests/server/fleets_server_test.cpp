@@ -9,7 +9,7 @@
 #include "world/fleet_rules.h"
 #include "world/planet_state.h"
 
-#include "core/json.h"
+#include "base/json.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

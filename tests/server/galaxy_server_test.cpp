@@ -8,7 +8,7 @@
 #include "time_text.h"
 #include "world/planet_state.h"
 
-#include "core/json.h"
+#include "base/json.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

@@ -2,7 +2,7 @@
 
 #include "http/game_server.h"
 
-#include "core/json.h"
+#include "base/json.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

@@ -8,7 +8,7 @@
 #include "http/game_server.h"
 #include "time_text.h"
 
-#include "core/json.h"
+#include "base/json.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

@@ -7,7 +7,7 @@
 
 #include "http/game_server.h"
 
-#include "core/json.h"
+#include "base/json.h"
 
 #include <QDateTime>
 #include <QNetworkAccessManager>

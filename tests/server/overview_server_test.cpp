@@ -10,7 +10,7 @@
 #include "world/points.h"
 #include "world/quests.h"
 
-#include "core/json.h"
+#include "base/json.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

@@ -7,7 +7,7 @@
 #include "world/quests.h"
 #include "world/world.h"
 
-#include "core/tr.h"
+#include "base/tr.h"
 
 #include <QTest>
 

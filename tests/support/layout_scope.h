@@ -2,7 +2,7 @@
 // Lays Ui out the way the root would for a window of a given size, and puts
 // the previous values back when it goes (screenshot pages and benchmarks).
 
-#include "core/layout_steps.h"
+#include "app/layout_steps.h"
 
 #include <QSize>
 

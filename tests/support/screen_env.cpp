@@ -2,9 +2,9 @@
 
 #include "scripted_server.h"
 
-#include "core/api.h"
-#include "core/game.h"
-#include "core/overlay.h"
+#include "game/api.h"
+#include "game/game.h"
+#include "ui/overlay.h"
 #include "ui/ui.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "sight_scene.h"
 
-#include "core/overlay.h"
+#include "ui/overlay.h"
 #include "ui/ui.h"
 
 #include <QScrollArea>

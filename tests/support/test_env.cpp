@@ -1,8 +1,8 @@
 #include "test_env.h"
 
-#include "core/api.h"
-#include "core/game.h"
-#include "core/overlay.h"
+#include "game/api.h"
+#include "game/game.h"
+#include "ui/overlay.h"
 
 #include <QTemporaryDir>
 #include <QWidget>

@@ -1,10 +1,10 @@
 // Toasts, the sheet stack and the confirmation of the overlay, driven by hand
 // through FrameClock frames.
 
-#include "core/frame_clock.h"
-#include "core/overlay.h"
-#include "ui/snapshot.h"
+#include "base/frame_clock.h"
 #include "test_env.h"
+#include "ui/overlay.h"
+#include "ui/snapshot.h"
 #include "ui/ui.h"
 
 #include <QAbstractButton>

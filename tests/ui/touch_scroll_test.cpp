@@ -3,10 +3,10 @@
 // topmost layer scrolls. A touch on a slider moves it only once it turns
 // sideways or was held; a vertical drag from a slider scrolls and leaves it.
 
-#include "core/frame_clock.h"
-#include "core/overlay.h"
+#include "base/frame_clock.h"
+#include "ui/overlay.h"
+#include "ui/touch_scroll.h"
 #include "ui/ui.h"
-#include "widgets/touch_scroll.h"
 
 #include <QPushButton>
 #include <QScrollArea>

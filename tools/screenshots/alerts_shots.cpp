@@ -8,15 +8,15 @@
 #include "screen_stage.h"
 #include "shots.h"
 
-#include "core/api.h"
-#include "core/frame_clock.h"
-#include "core/game.h"
-#include "core/layout_steps.h"
-#include "core/overlay.h"
+#include "app/layout_steps.h"
+#include "base/frame_clock.h"
+#include "game/api.h"
+#include "game/game.h"
 #include "screens/economy/buildings.h"
 #include "screens/economy/research.h"
 #include "screens/shell/resource_chip.h"
 #include "screens/shell/shell.h"
+#include "ui/overlay.h"
 #include "ui/ui.h"
 
 #include <QCoreApplication>

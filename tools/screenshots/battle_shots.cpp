@@ -7,8 +7,8 @@
 #include "layout_scope.h"
 #include "shots.h"
 
-#include "core/frame_clock.h"
-#include "core/overlay.h"
+#include "base/frame_clock.h"
+#include "ui/overlay.h"
 #include "ui/ui.h"
 #include "widgets/battle_playback.h"
 #include "widgets/battle_view.h"

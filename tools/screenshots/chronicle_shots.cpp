@@ -2,12 +2,12 @@
 // each in portrait (with the whole column) and landscape: a full first page
 // over several days with "Ältere laden" under it, and the still universe.
 
-#include "scripted_server.h"
 #include "screen_stage.h"
+#include "scripted_server.h"
 #include "shots.h"
 
+#include "base/format.h"
 #include "screens/community/chronicle.h"
-#include "ui/format.h"
 
 #include <QDateTime>
 #include <QFile>

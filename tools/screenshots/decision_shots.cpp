@@ -5,9 +5,9 @@
 #include "screen_stage.h"
 #include "shots.h"
 
-#include "core/frame_clock.h"
-#include "core/overlay.h"
+#include "base/frame_clock.h"
 #include "screens/economy/overview.h"
+#include "ui/overlay.h"
 #include "widgets/decision_ui.h"
 
 #include <QCoreApplication>

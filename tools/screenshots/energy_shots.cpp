@@ -5,9 +5,9 @@
 #include "layout_scope.h"
 #include "shots.h"
 
-#include "core/frame_clock.h"
-#include "core/game.h"
-#include "core/overlay.h"
+#include "base/frame_clock.h"
+#include "game/game.h"
+#include "ui/overlay.h"
 #include "ui/ui.h"
 #include "widgets/energy_menu.h"
 

@@ -6,12 +6,12 @@
 #include "layout_scope.h"
 #include "shots.h"
 
-#include "core/api.h"
-#include "core/game.h"
-#include "core/layout_steps.h"
-#include "scripted_server.h"
+#include "app/layout_steps.h"
+#include "game/api.h"
+#include "game/game.h"
 #include "screens/entry/login.h"
 #include "screens/entry/universe.h"
+#include "scripted_server.h"
 #include "ui/ui.h"
 
 #include <QAbstractButton>

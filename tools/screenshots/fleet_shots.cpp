@@ -5,7 +5,7 @@
 
 #include "screen_stage.h"
 
-#include "core/frame_clock.h"
+#include "base/frame_clock.h"
 #include "screens/fleet/fleet.h"
 
 #include <QFile>

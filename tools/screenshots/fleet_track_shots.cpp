@@ -5,7 +5,7 @@
 
 #include "shots.h"
 
-#include "core/api.h"
+#include "game/api.h"
 #include "ui/ui.h"
 #include "widgets/fleet_track.h"
 

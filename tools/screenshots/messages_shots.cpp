@@ -5,13 +5,13 @@
 
 #include "screen_stage.h"
 
-#include "core/api.h"
-#include "core/frame_clock.h"
-#include "core/game.h"
-#include "core/overlay.h"
+#include "base/frame_clock.h"
+#include "game/api.h"
+#include "game/game.h"
 #include "screens/messages/compose_sheet.h"
 #include "screens/messages/message_row.h"
 #include "screens/messages/messages.h"
+#include "ui/overlay.h"
 #include "ui/ui.h"
 
 #include <QCoreApplication>

@@ -3,8 +3,8 @@
 
 #include "shots.h"
 
-#include "core/frame_clock.h"
-#include "core/overlay.h"
+#include "base/frame_clock.h"
+#include "ui/overlay.h"
 #include "ui/ui.h"
 
 #include <QCoreApplication>

@@ -8,10 +8,10 @@
 #include "layout_scope.h"
 #include "shots.h"
 
-#include "core/api.h"
-#include "core/frame_clock.h"
-#include "core/game.h"
-#include "core/layout_steps.h"
+#include "app/layout_steps.h"
+#include "base/frame_clock.h"
+#include "game/api.h"
+#include "game/game.h"
 #include "screens/economy/overview.h"
 #include "ui/ui.h"
 

@@ -6,10 +6,10 @@
 #include "scripted_server.h"
 #include "shots.h"
 
-#include "core/api.h"
-#include "core/frame_clock.h"
-#include "core/game.h"
-#include "core/overlay.h"
+#include "base/frame_clock.h"
+#include "game/api.h"
+#include "game/game.h"
+#include "ui/overlay.h"
 #include "ui/ui.h"
 #include "widgets/points_menu.h"
 

@@ -5,9 +5,9 @@
 
 #include "screen_stage.h"
 
-#include "core/api.h"
-#include "core/game.h"
-#include "core/layout_steps.h"
+#include "app/layout_steps.h"
+#include "game/api.h"
+#include "game/game.h"
 #include "screens/economy/research.h"
 #include "ui/ui.h"
 

@@ -9,11 +9,11 @@
 #include "shots.h"
 #include "widget_probe.h"
 
-#include "core/api.h"
-#include "core/game.h"
-#include "core/layout_steps.h"
-#include "core/overlay.h"
+#include "app/layout_steps.h"
+#include "game/api.h"
+#include "game/game.h"
 #include "screens/screen_base.h"
+#include "ui/overlay.h"
 #include "ui/ui.h"
 
 #include <QCoreApplication>

@@ -5,9 +5,9 @@
 
 #include "screen_stage.h"
 
-#include "core/api.h"
-#include "core/game.h"
-#include "core/push_plugin.h"
+#include "base/push_plugin.h"
+#include "game/api.h"
+#include "game/game.h"
 #include "screens/shell/settings.h"
 #include "ui/ui.h"
 

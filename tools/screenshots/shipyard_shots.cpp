@@ -8,9 +8,9 @@
 #include "layout_scope.h"
 #include "shots.h"
 
-#include "core/api.h"
-#include "core/game.h"
-#include "core/layout_steps.h"
+#include "app/layout_steps.h"
+#include "game/api.h"
+#include "game/game.h"
 #include "screens/economy/shipyard.h"
 #include "ui/ui.h"
 

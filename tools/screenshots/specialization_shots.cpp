@@ -8,12 +8,12 @@
 #include "layout_scope.h"
 #include "shots.h"
 
-#include "core/api.h"
-#include "core/frame_clock.h"
-#include "core/game.h"
-#include "core/layout_steps.h"
-#include "core/overlay.h"
+#include "app/layout_steps.h"
+#include "base/frame_clock.h"
+#include "game/api.h"
+#include "game/game.h"
 #include "screens/economy/specialization.h"
+#include "ui/overlay.h"
 #include "ui/ui.h"
 
 #include <QCoreApplication>

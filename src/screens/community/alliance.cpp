@@ -1,10 +1,10 @@
 #include "screens/community/alliance.h"
 
-#include "core/api.h"
-#include "core/game.h"
-#include "core/overlay.h"
-#include "core/tr.h"
+#include "base/tr.h"
+#include "game/api.h"
+#include "game/game.h"
 #include "screens/community/alliance_donate.h"
+#include "ui/overlay.h"
 #include "ui/ui.h"
 
 #include <QStringList>

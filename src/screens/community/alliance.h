@@ -11,7 +11,7 @@
 // The founding form's texts are the screen's own: a refusal keeps them, a
 // founded alliance clears them.
 
-#include "core/json.h"
+#include "base/json.h"
 #include "screens/screen_base.h"
 
 #include <QPointer>

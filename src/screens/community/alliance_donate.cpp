@@ -1,11 +1,11 @@
 #include "screens/community/alliance_donate.h"
 
-#include "core/api.h"
-#include "core/game.h"
-#include "core/overlay.h"
-#include "core/planet_state.h"
-#include "core/tr.h"
+#include "base/tr.h"
+#include "game/api.h"
+#include "game/game.h"
+#include "game/planet_state.h"
 #include "screens/community/alliance.h"
+#include "ui/overlay.h"
 #include "ui/reuse.h"
 #include "ui/ui.h"
 

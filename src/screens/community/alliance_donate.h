@@ -8,7 +8,7 @@
 // sheet closed, the planet state refreshed, and whoever opened it told (the
 // alliance screen reloads) — after a refusal as well.
 
-#include "core/json.h"
+#include "base/json.h"
 #include "ui/spin_box.h"
 
 #include <QPointer>

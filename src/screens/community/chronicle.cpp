@@ -1,10 +1,10 @@
 #include "screens/community/chronicle.h"
 
-#include "core/api.h"
-#include "core/game.h"
-#include "core/planet_state.h"
+#include "base/format.h"
+#include "game/api.h"
+#include "game/game.h"
+#include "game/planet_state.h"
 #include "screens/community/chronicle_row.h"
-#include "ui/format.h"
 #include "ui/ui.h"
 
 #include <QAbstractButton>

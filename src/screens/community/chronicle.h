@@ -8,7 +8,7 @@
 // each answer. Only the answer to the newest load is taken, and none after
 // the screen was left. A failed load toasts and changes nothing.
 
-#include "core/json.h"
+#include "base/json.h"
 #include "screens/screen_base.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "screens/community/chronicle_row.h"
 
-#include "core/planet_state.h"
+#include "game/planet_state.h"
 #include "ui/ui.h"
 
 #include <QHash>

@@ -3,7 +3,7 @@
 // happened, the sentence and the time of day. The chronicle screen lists
 // them by day; the overview shows the latest few.
 
-#include "core/json.h"
+#include "base/json.h"
 
 #include <QString>
 

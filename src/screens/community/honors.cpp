@@ -1,8 +1,8 @@
 #include "screens/community/honors.h"
 
-#include "core/api.h"
-#include "core/game.h"
-#include "core/planet_state.h"
+#include "game/api.h"
+#include "game/game.h"
+#include "game/planet_state.h"
 #include "ui/ui.h"
 #include "widgets/cards.h"
 

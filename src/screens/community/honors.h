@@ -11,7 +11,7 @@
 // on its way at a time, so answers cannot overtake each other and leave the
 // screen showing a choice the server does not hold.
 
-#include "core/json.h"
+#include "base/json.h"
 #include "screens/screen_base.h"
 
 #include <QColor>

@@ -1,8 +1,8 @@
 #include "screens/community/missions.h"
 
-#include "core/api.h"
-#include "core/game.h"
-#include "core/tr.h"
+#include "base/tr.h"
+#include "game/api.h"
+#include "game/game.h"
 #include "ui/ui.h"
 
 #include <QPointer>

@@ -8,7 +8,7 @@
 // again when the answer to its newest load arrives, and loads again after
 // each reward collected. A failed load is silent and keeps what is shown.
 
-#include "core/json.h"
+#include "base/json.h"
 #include "screens/screen_base.h"
 
 #include <QSet>

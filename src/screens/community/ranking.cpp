@@ -1,6 +1,6 @@
 #include "screens/community/ranking.h"
 
-#include "core/api.h"
+#include "game/api.h"
 #include "screens/community/ranking_podium.h"
 #include "screens/community/ranking_row.h"
 #include "ui/ui.h"

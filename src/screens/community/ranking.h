@@ -8,7 +8,7 @@
 // screen as it is, silently, and an answer after the screen was left is
 // dropped.
 
-#include "core/json.h"
+#include "base/json.h"
 #include "screens/screen_base.h"
 
 #include <QString>

@@ -7,7 +7,7 @@
 // list of 200 rows built from labels spent most of a tab switch laying out
 // a thousand widgets, and every line here is a single line cut to its room.
 
-#include "core/json.h"
+#include "base/json.h"
 #include "ui/palette.h"
 
 #include <QColor>

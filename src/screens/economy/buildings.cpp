@@ -1,10 +1,10 @@
 #include "screens/economy/buildings.h"
 
-#include "core/game.h"
-#include "core/overlay.h"
-#include "core/planet_state.h"
-#include "core/tr.h"
+#include "base/tr.h"
+#include "game/game.h"
+#include "game/planet_state.h"
 #include "screens/economy/queue_end_line.h"
+#include "ui/overlay.h"
 #include "ui/ui.h"
 #include "widgets/cards.h"
 

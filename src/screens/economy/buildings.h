@@ -8,8 +8,8 @@
 // and a group left without any card is not shown at all: the screen shows
 // only what the server describes.
 
-#include "core/json.h"
-#include "core/planet_state.h"
+#include "base/json.h"
+#include "game/planet_state.h"
 #include "screens/screen_base.h"
 
 #include <QString>

@@ -1,8 +1,8 @@
 #include "screens/economy/market.h"
 
-#include "core/api.h"
-#include "core/game.h"
-#include "core/planet_state.h"
+#include "game/api.h"
+#include "game/game.h"
+#include "game/planet_state.h"
 #include "screens/economy/market_card.h"
 #include "screens/economy/market_form.h"
 #include "ui/ui.h"

@@ -10,7 +10,7 @@
 // as long as the screen; so do the amounts the player typed, until an offer
 // was placed (untyped amounts follow the server's minimum).
 
-#include "core/json.h"
+#include "base/json.h"
 #include "screens/screen_base.h"
 
 #include <QPointer>

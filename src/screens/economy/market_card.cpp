@@ -1,6 +1,6 @@
 #include "screens/economy/market_card.h"
 
-#include "core/tr.h"
+#include "base/tr.h"
 #include "screens/economy/market_offer_view.h"
 #include "ui/ui.h"
 

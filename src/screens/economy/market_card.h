@@ -4,7 +4,7 @@
 // it from the current planet or to withdraw one's own. The screen decides
 // when the button is enabled and what a press does.
 
-#include "core/json.h"
+#include "base/json.h"
 
 #include <QString>
 

@@ -6,7 +6,7 @@
 // icon). Built from labels and layouts, a market of 65 offers took about
 // six frames to lay out its thousand widgets on a new layout; so, under two.
 
-#include "core/json.h"
+#include "base/json.h"
 
 #include <QString>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #include "screens/economy/market_picker.h"
 
-#include "core/game.h"
-#include "core/tr.h"
+#include "base/tr.h"
+#include "game/game.h"
 #include "ui/ui.h"
 
 #include <algorithm>

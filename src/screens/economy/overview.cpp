@@ -1,9 +1,9 @@
 #include "screens/economy/overview.h"
 
-#include "core/api.h"
-#include "core/game.h"
-#include "core/planet_state.h"
-#include "core/tr.h"
+#include "base/tr.h"
+#include "game/api.h"
+#include "game/game.h"
+#include "game/planet_state.h"
 #include "screens/community/chronicle_row.h"
 #include "screens/economy/overview_hero.h"
 #include "screens/economy/specialization.h"

@@ -8,7 +8,7 @@
 // planet state and rebuilt with every new one; a panel whose values did not
 // change is kept as it is, so the planet and its orbit turn on undisturbed.
 
-#include "core/json.h"
+#include "base/json.h"
 #include "screens/screen_base.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #include "screens/economy/queue_end_line.h"
 
-#include "core/api.h"
-#include "core/forecast.h"
+#include "game/api.h"
+#include "game/forecast.h"
 #include "screens/screen_base.h"
 #include "ui/ui.h"
 

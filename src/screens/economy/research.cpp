@@ -1,9 +1,9 @@
 #include "screens/economy/research.h"
 
-#include "core/game.h"
-#include "core/overlay.h"
-#include "core/tr.h"
+#include "base/tr.h"
+#include "game/game.h"
 #include "screens/economy/queue_end_line.h"
+#include "ui/overlay.h"
 #include "ui/ui.h"
 #include "widgets/cards.h"
 

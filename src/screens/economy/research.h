@@ -6,8 +6,8 @@
 // in the lab of the planet it was started from. Built from the planet state
 // and rebuilt with every new one; orders go through Game::act.
 
-#include "core/json.h"
-#include "core/planet_state.h"
+#include "base/json.h"
+#include "game/planet_state.h"
 #include "screens/screen_base.h"
 
 #include <QString>

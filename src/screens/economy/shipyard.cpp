@@ -1,7 +1,7 @@
 #include "screens/economy/shipyard.h"
 
-#include "core/game.h"
-#include "core/tr.h"
+#include "base/tr.h"
+#include "game/game.h"
 #include "screens/economy/amount_picker.h"
 #include "ui/reuse.h"
 #include "ui/ui.h"

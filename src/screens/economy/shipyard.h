@@ -11,8 +11,8 @@
 // and goes back to 1 after its card's successful order, on another planet,
 // tab or scale.
 
-#include "core/json.h"
-#include "core/planet_state.h"
+#include "base/json.h"
+#include "game/planet_state.h"
 #include "screens/screen_base.h"
 
 #include <QString>

@@ -9,7 +9,7 @@
 // record came from: after a planet switch the store's current id may already
 // name the next planet while the panel still shows this one.
 
-#include "core/json.h"
+#include "base/json.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "screens/economy/stat_tile.h"
 
-#include "core/overlay.h"
+#include "ui/overlay.h"
 #include "ui/ui.h"
 
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
 #include "screens/economy/techtree.h"
 
-#include "core/api.h"
-#include "core/game.h"
+#include "game/api.h"
+#include "game/game.h"
 #include "screens/economy/techtree_details.h"
 #include "ui/ui.h"
 

@@ -1,11 +1,11 @@
 #include "screens/entry/login.h"
 
-#include "core/api.h"
-#include "core/tr.h"
+#include "base/tr.h"
+#include "game/api.h"
 #include "screens/entry/glow_title.h"
+#include "ui/touch_scroll.h"
 #include "ui/ui.h"
 #include "widgets/planet_view.h"
-#include "widgets/touch_scroll.h"
 
 #include <QScrollArea>
 

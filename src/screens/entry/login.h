@@ -4,7 +4,7 @@
 // line under the fields. On success the token is stored and `logged_in`
 // tells the root to route.
 
-#include "core/top_view.h"
+#include "ui/top_view.h"
 
 class QVBoxLayout;
 

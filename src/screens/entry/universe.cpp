@@ -1,9 +1,9 @@
 #include "screens/entry/universe.h"
 
-#include "core/api.h"
-#include "core/game.h"
+#include "game/api.h"
+#include "game/game.h"
+#include "ui/touch_scroll.h"
 #include "ui/ui.h"
-#include "widgets/touch_scroll.h"
 
 #include <QCoreApplication>
 #include <QLocale>

@@ -3,8 +3,8 @@
 // "Weiter", the governor name to join under, and the podiums of past seasons.
 // Also the way out ("Abmelden") and, for administrators, into the admin area.
 
-#include "core/json.h"
-#include "core/top_view.h"
+#include "base/json.h"
+#include "ui/top_view.h"
 
 #include <QColor>
 #include <QMap>

@@ -4,7 +4,7 @@
 // scrolled out, not under a sheet), and repaints only once its corners have
 // moved half a pixel.
 
-#include "core/ticker.h"
+#include "base/ticker.h"
 
 #include <QColor>
 #include <QString>

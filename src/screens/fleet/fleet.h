@@ -8,8 +8,8 @@
 // into the decision. The dispatch form opens from here, empty or with the
 // target and mission another screen handed over.
 
-#include "core/json.h"
-#include "core/planet_state.h"
+#include "base/json.h"
+#include "game/planet_state.h"
 #include "screens/screen_base.h"
 
 #include <QString>

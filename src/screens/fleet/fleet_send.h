@@ -10,8 +10,8 @@
 // Previews are throttled on a single-shot Ticker rather than per frame, so
 // an open form that nobody touches wants no frames at all.
 
-#include "core/json.h"
-#include "core/ticker.h"
+#include "base/json.h"
+#include "base/ticker.h"
 
 #include <QString>
 #include <QWidget>

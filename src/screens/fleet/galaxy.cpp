@@ -1,8 +1,8 @@
 #include "screens/fleet/galaxy.h"
 
-#include "core/api.h"
-#include "core/game.h"
-#include "core/planet_state.h"
+#include "game/api.h"
+#include "game/game.h"
+#include "game/planet_state.h"
 #include "screens/fleet/position_sheet.h"
 #include "screens/fleet/slot_row.h"
 #include "ui/reuse.h"

@@ -12,7 +12,7 @@
 // left is dropped. What a row shows is kept as it is when a load brings the
 // same values, so reloading a system changes nothing on screen.
 
-#include "core/json.h"
+#include "base/json.h"
 #include "screens/fleet/galaxy_record.h"
 #include "screens/screen_base.h"
 

@@ -3,7 +3,7 @@
 // every field defaulted, at most one slot per planet position, and the fleet
 // missions that fit a slot.
 
-#include "core/json.h"
+#include "base/json.h"
 
 #include <QString>
 

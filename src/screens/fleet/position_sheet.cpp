@@ -1,9 +1,9 @@
 #include "screens/fleet/position_sheet.h"
 
-#include "core/api.h"
-#include "core/game.h"
-#include "core/overlay.h"
-#include "core/tr.h"
+#include "base/tr.h"
+#include "game/api.h"
+#include "game/game.h"
+#include "ui/overlay.h"
 #include "ui/ui.h"
 #include "widgets/planet_view.h"
 

@@ -1,9 +1,9 @@
 #include "screens/messages/bounties.h"
 
-#include "core/api.h"
-#include "core/game.h"
-#include "core/overlay.h"
-#include "core/planet_state.h"
+#include "game/api.h"
+#include "game/game.h"
+#include "game/planet_state.h"
+#include "ui/overlay.h"
 #include "ui/ui.h"
 #include "widgets/cards.h"
 

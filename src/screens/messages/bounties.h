@@ -8,7 +8,7 @@
 // the screen's own: it survives every rebuild and a refusal, and is cleared
 // only once a bounty was placed.
 
-#include "core/json.h"
+#include "base/json.h"
 #include "screens/screen_base.h"
 
 #include <QPointer>

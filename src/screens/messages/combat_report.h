@@ -5,7 +5,7 @@
 // left (a station, rebuilt defence, loot, bounty, a debris field). Its
 // "Kampf abspielen" opens the battle playback with the same record.
 
-#include "core/json.h"
+#include "base/json.h"
 
 #include <QColor>
 #include <QString>

@@ -5,7 +5,7 @@
 // refusal comes back as a toast and the sheet keeps everything typed. A
 // message is sent once: the button is locked while it is on its way.
 
-#include "core/json.h"
+#include "base/json.h"
 
 #include <QString>
 #include <QWidget>

@@ -4,7 +4,7 @@
 // got to see — ships, defence, buildings, research, each either listed or
 // marked as not recognised (more probes or espionage research would see it).
 
-#include "core/json.h"
+#include "base/json.h"
 
 #include <QString>
 

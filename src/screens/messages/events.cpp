@@ -1,7 +1,7 @@
 #include "screens/messages/events.h"
 
-#include "core/api.h"
-#include "core/game.h"
+#include "game/api.h"
+#include "game/game.h"
 #include "ui/ui.h"
 #include "widgets/cards.h"
 

@@ -9,7 +9,7 @@
 // state; only its countdowns move. An answer that comes after the screen was
 // left is dropped.
 
-#include "core/json.h"
+#include "base/json.h"
 #include "screens/screen_base.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "screens/messages/message_row.h"
 
-#include "core/api.h"
+#include "game/api.h"
 #include "ui/ui.h"
 
 #include <QHash>

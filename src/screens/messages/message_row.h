@@ -4,7 +4,7 @@
 // An unread row stands out by its border, a stronger background and a bold
 // title.
 
-#include "core/json.h"
+#include "base/json.h"
 #include "screens/shell/layout_button.h"
 
 #include <QString>

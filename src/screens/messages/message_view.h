@@ -8,7 +8,7 @@
 // signals, and hands `reload` to a decision taken from a notice. It lives
 // only as long as its sheet, so `reload` must not depend on it.
 
-#include "core/json.h"
+#include "base/json.h"
 
 #include <QString>
 #include <QWidget>

@@ -1,11 +1,11 @@
 #include "screens/messages/messages.h"
 
-#include "core/api.h"
-#include "core/game.h"
-#include "core/overlay.h"
+#include "game/api.h"
+#include "game/game.h"
 #include "screens/messages/compose_sheet.h"
 #include "screens/messages/message_row.h"
 #include "screens/messages/message_view.h"
+#include "ui/overlay.h"
 #include "ui/reuse.h"
 #include "ui/ui.h"
 

@@ -10,7 +10,7 @@
 // badge of the shell follows the planet state, which is refreshed once the
 // server has taken a mark-read.
 
-#include "core/json.h"
+#include "base/json.h"
 #include "screens/screen_base.h"
 
 #include <QString>

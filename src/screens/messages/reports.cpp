@@ -1,9 +1,9 @@
 #include "screens/messages/reports.h"
 
-#include "core/game.h"
-#include "core/overlay.h"
-#include "core/planet_state.h"
-#include "core/tr.h"
+#include "base/tr.h"
+#include "game/game.h"
+#include "game/planet_state.h"
+#include "ui/overlay.h"
 #include "ui/reuse.h"
 #include "ui/ui.h"
 #include "widgets/decision_ui.h"

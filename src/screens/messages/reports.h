@@ -8,7 +8,7 @@
 // Everything here reads a record a server sent, so every field goes through
 // the json readers and every list is cut to a count the sheet can show.
 
-#include "core/json.h"
+#include "base/json.h"
 
 #include <QColor>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "screens/shell/nav_tab.h"
 
-#include "core/overlay.h"
 #include "ui/accessible.h"
+#include "ui/overlay.h"
 #include "ui/ui.h"
 
 #include <QAbstractSpinBox>

@@ -1,10 +1,10 @@
 #include "screens/shell/planet_chooser.h"
 
-#include "core/game.h"
-#include "core/overlay.h"
-#include "core/planet_state.h"
+#include "game/game.h"
+#include "game/planet_state.h"
 #include "screens/shell/layout_button.h"
 #include "screens/shell/shell.h"
+#include "ui/overlay.h"
 #include "ui/ui.h"
 #include "widgets/planet_view.h"
 

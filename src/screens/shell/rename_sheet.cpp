@@ -1,8 +1,8 @@
 #include "screens/shell/rename_sheet.h"
 
-#include "core/game.h"
-#include "core/overlay.h"
-#include "core/planet_state.h"
+#include "game/game.h"
+#include "game/planet_state.h"
+#include "ui/overlay.h"
 #include "ui/ui.h"
 
 #include <QPointer>

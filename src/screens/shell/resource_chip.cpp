@@ -1,7 +1,7 @@
 #include "screens/shell/resource_chip.h"
 
-#include "core/forecast.h"
-#include "core/overlay.h"
+#include "game/forecast.h"
+#include "ui/overlay.h"
 #include "ui/ui.h"
 
 #include <QFontMetrics>

@@ -1,9 +1,9 @@
 #include "screens/shell/season_end_sheet.h"
 
-#include "core/game.h"
-#include "core/overlay.h"
-#include "core/planet_state.h"
+#include "game/game.h"
+#include "game/planet_state.h"
 #include "screens/shell/shell.h"
+#include "ui/overlay.h"
 #include "ui/ui.h"
 
 #include <QPointer>

@@ -1,11 +1,11 @@
 #include "screens/shell/settings.h"
 
-#include "core/api.h"
-#include "core/game.h"
-#include "core/overlay.h"
-#include "core/planet_state.h"
-#include "core/platform.h"
-#include "core/push_plugin.h"
+#include "base/platform.h"
+#include "base/push_plugin.h"
+#include "game/api.h"
+#include "game/game.h"
+#include "game/planet_state.h"
+#include "ui/overlay.h"
 #include "ui/ui.h"
 #include "widgets/cards.h"
 

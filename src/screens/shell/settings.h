@@ -10,7 +10,7 @@
 // survive every rebuild (the same field keeps its cursor and focus while the
 // state ticks), and the text goes only once the server has taken it.
 
-#include "core/json.h"
+#include "base/json.h"
 #include "screens/screen_base.h"
 
 #include <QPointer>

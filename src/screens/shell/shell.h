@@ -6,12 +6,12 @@
 // planet chooser, the rename sheet, the menu and, once per shell, the
 // season-end sheet.
 
-#include "core/json.h"
-#include "core/top_view.h"
-#include "core/planet_state.h"
-#include "core/ticker.h"
+#include "base/json.h"
+#include "base/ticker.h"
+#include "game/planet_state.h"
 #include "screens/screen_base.h"
 #include "screens/shell/screen_table.h"
+#include "ui/top_view.h"
 
 #include <QPointer>
 

@@ -1,9 +1,9 @@
 #include "screens/shell/stale_notice.h"
 
-#include "core/api.h"
-#include "core/frame_clock.h"
-#include "core/game.h"
-#include "core/ticker.h"
+#include "base/frame_clock.h"
+#include "base/ticker.h"
+#include "game/api.h"
+#include "game/game.h"
 #include "ui/ui.h"
 
 #include <QEvent>

@@ -1,0 +1,93 @@
+// The clock: frames only while something wants them, tickers on the
+// monotonic time with or without frames.
+
+#include "base/frame_clock.h"
+#include "base/ticker.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+class FrameClockTest : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { FrameClock::instance().stop(); }
+
+    void frames_run_only_while_wanted()
+    {
+        FrameClock& clock = FrameClock::instance();
+        clock.start(5);
+        QSignalSpy frames(&clock, &FrameClock::frame);
+        QTest::qWait(60);
+        QVERIFY(!clock.frames_running());
+        QCOMPARE(frames.count(), 0);
+
+        auto holder = std::make_unique<QObject>();
+        clock.want_frames(holder.get(), true);
+        QVERIFY(clock.frames_running());
+        QTRY_VERIFY(frames.count() >= 3);
+        // A holder that goes away lets go.
+        holder.reset();
+        QVERIFY(!clock.frames_running());
+
+        // One frame asked for comes, and then the clock sleeps again.
+        frames.clear();
+        clock.request_frame();
+        QTRY_COMPARE(frames.count(), 1);
+        QTest::qWait(60);
+        QCOMPARE(frames.count(), 1);
+        QVERIFY(!clock.frames_running());
+    }
+
+    void tickers_keep_real_time_without_frames()
+    {
+        FrameClock& clock = FrameClock::instance();
+        clock.start();
+        Ticker ticker(0.05);
+        QSignalSpy ticks(&ticker, &Ticker::tick);
+        ticker.start();
+        const double began = clock.monotonic();
+        QTest::qWait(330);
+        QVERIFY(!clock.frames_running());
+        // Six periods passed. A tick is never early, and each late one puts
+        // the next a full period after it: a loaded machine (tests run in
+        // parallel) may lose a few.
+        QVERIFY2(ticks.count() >= 2 && ticks.count() <= 6, qPrintable(QString::number(ticks.count())));
+        QVERIFY(clock.monotonic() - began >= 0.33);
+    }
+
+    void advance_fires_what_fell_due_once_each_earliest_first()
+    {
+        FrameClock& clock = FrameClock::instance();
+        QStringList order;
+        Ticker slow(1.0), fast(0.25), once(0.5, nullptr, true);
+        connect(&slow, &Ticker::tick, this, [&] { order << "slow"; });
+        connect(&fast, &Ticker::tick, this, [&] { order << "fast"; });
+        connect(&once, &Ticker::tick, this, [&] { order << "once"; });
+        slow.start();
+        fast.start();
+        once.start();
+        // One long step: each due ticker fires once, and the next tick is a
+        // full period after it, not a burst of the missed ones.
+        clock.advance(1.0);
+        QCOMPARE(order, QStringList({"fast", "once", "slow"}));
+        QVERIFY(!once.active());
+        order.clear();
+        clock.advance(0.2);
+        QCOMPARE(order, QStringList());
+        clock.advance(0.05);
+        QCOMPARE(order, QStringList({"fast"}));
+
+        // Starting again begins a new period; a stopped ticker stays quiet.
+        order.clear();
+        fast.start();
+        clock.advance(0.2);
+        slow.stop();
+        clock.advance(1.0);
+        QCOMPARE(order, QStringList({"fast"}));
+    }
+};
+
+QTEST_MAIN(FrameClockTest)
+#include "frame_clock_test.moc"
