@@ -1,7 +1,7 @@
-// What taking over a planet state costs on the UI thread: parsing the
+// What taking over a planet state costs the process (CPU time, all threads): parsing the
 // answer, applying it to the store, and the typed reads a screen rebuild
 // does afterwards. The fixture is a full empire: 9 planets, 60 fleets and
-// full queues. "frame_ratio" is the time per iteration over a 16.7 ms frame.
+// full queues. "frame_ratio" is that CPU time per iteration over a 16.7 ms frame.
 
 #include "bench_support.h"
 #include "game/game.h"
@@ -12,7 +12,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 
 namespace {
 
@@ -128,6 +127,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    BenchSupport::name_what_is_counted();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -10,7 +10,7 @@
 //   BM_alliance_record/1   other numbers each time: points, funding, the
 //                          donors' amounts (the reload after a donation)
 //
-// "frame_ratio" is the UI thread's CPU time per iteration over a 16.7 ms
+// "frame_ratio" is the process's CPU time (all threads) per iteration over a 16.7 ms
 // frame; "paints" the paint events per iteration.
 
 #include "scripted_server.h"
@@ -84,10 +84,10 @@ void BM_alliance_record(benchmark::State& state)
     for (auto _ : state) {
         const int before = scene.counter.paints;
         Json next = n % 2 ? a : b;
-        const double t0 = thread_cpu();
+        const double t0 = process_cpu();
         screen->take_record(std::move(next));
         settle();
-        cpu += thread_cpu() - t0;
+        cpu += process_cpu() - t0;
         paints += scene.counter.paints - before;
         ++n;
     }

@@ -1,8 +1,8 @@
-// What the buildings screen costs on the UI thread when a new planet state
+// What the buildings screen costs the process (CPU time, all threads) when a new planet state
 // arrives: the full rebuild of its column (queue panel, five progress rows,
 // the four groups of cards) including disposing of the old column; the same
 // until it is on screen (layout and repaint); and one paint alone. The state
-// is a full empire (planet_full.json). "frame_ratio" is the time per
+// is a full empire (planet_full.json). "frame_ratio" is that CPU time per
 // iteration over a 16.7 ms frame. Argument 0: portrait 720×1280, one column;
 // 1: landscape 1600×900 in the wide layout, three columns.
 //
@@ -196,6 +196,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    BenchSupport::name_what_is_counted();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

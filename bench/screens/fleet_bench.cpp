@@ -6,7 +6,7 @@
 //                    the server clock, until painted
 //   BM_fleet_state   a new planet state with the same values (a refresh)
 //
-// "frame_ratio" is the UI thread's CPU time per iteration over a 16.7 ms
+// "frame_ratio" is the process's CPU time (all threads) per iteration over a 16.7 ms
 // frame; "paints" the paint events per iteration; "worst_ratio" the slowest
 // single frame.
 

@@ -7,7 +7,7 @@
 //                     flickering, the anomaly and the planets of the rows in
 //                     view turning, until painted
 //
-// "frame_ratio" is the UI thread's CPU time per iteration over a 16.7 ms
+// "frame_ratio" is the process's CPU time (all threads) per iteration over a 16.7 ms
 // frame; "paints" the paint events per iteration; "sun_paints" those of the
 // sun alone (below 1: frames in which it moved less than half a pixel leave
 // it alone); "worst_ratio" the slowest single frame.

@@ -9,7 +9,7 @@
 //                        achievements, until the switch is painted
 //
 // N is 11 (the stand-in server's achievements) and 200 (the most a profile
-// may show). "frame_ratio" is the UI thread's CPU time per iteration over a
+// may show). "frame_ratio" is the process's CPU time (all threads) per iteration over a
 // 16.7 ms frame; "paints" the paint events per iteration.
 
 #include "scripted_server.h"
@@ -78,10 +78,10 @@ void BM_honors_rebuild(benchmark::State& state)
     int64_t n = 0;
     for (auto _ : state) {
         const int before = scene.counter.paints;
-        const double t0 = thread_cpu();
+        const double t0 = process_cpu();
         honors->rebuild();
         settle();
-        cpu += thread_cpu() - t0;
+        cpu += process_cpu() - t0;
         paints += scene.counter.paints - before;
         ++n;
     }
@@ -106,10 +106,10 @@ void BM_honors_tab(benchmark::State& state)
         honors->show_tab(HonorsScreen::STYLE);
         settle();
         const int before = scene.counter.paints;
-        const double t0 = thread_cpu();
+        const double t0 = process_cpu();
         honors->show_tab(HonorsScreen::ACHIEVEMENTS);
         settle();
-        cpu += thread_cpu() - t0;
+        cpu += process_cpu() - t0;
         paints += scene.counter.paints - before;
         ++n;
     }

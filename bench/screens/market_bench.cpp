@@ -11,7 +11,7 @@
 //                        (what the reload after an order costs)
 //   BM_market_relayout   a new layout: every card made anew, until painted
 //
-// "frame_ratio" is the UI thread's CPU time per iteration over a 16.7 ms
+// "frame_ratio" is the process's CPU time (all threads) per iteration over a 16.7 ms
 // frame; "paints" the paint events per iteration.
 
 #include "scripted_server.h"
@@ -92,10 +92,10 @@ void measure(benchmark::State& state, Scene& scene, Step&& step)
     int64_t n = 0;
     for (auto _ : state) {
         const int before = scene.shell->counter.paints;
-        const double t0 = thread_cpu();
+        const double t0 = process_cpu();
         step();
         settle();
-        cpu += thread_cpu() - t0;
+        cpu += process_cpu() - t0;
         paints += scene.shell->counter.paints - before;
         ++n;
     }
@@ -136,13 +136,13 @@ void BM_market_reload(benchmark::State& state)
         const size_t held = Scene::offers_held(screen);
         screen->load();
         const int before = scene.shell->counter.paints;
-        const double t0 = thread_cpu();
+        const double t0 = process_cpu();
         if (!QTest::qWaitFor([&] { return Scene::offers_held(screen) != held; }, 5000)) {
             state.SkipWithError("no new record arrived");
             return;
         }
         settle();
-        cpu += thread_cpu() - t0;
+        cpu += process_cpu() - t0;
         paints += scene.shell->counter.paints - before;
         ++n;
     }

@@ -6,7 +6,7 @@
 //   BM_overview_state   a new planet state with the same values (a refresh):
 //                       every panel is kept, until painted
 //
-// "frame_ratio" is the UI thread's CPU time per iteration over a 16.7 ms
+// "frame_ratio" is the process's CPU time (all threads) per iteration over a 16.7 ms
 // frame; "paints" the paint events per iteration; "worst_ratio" the slowest
 // single frame.
 

@@ -8,7 +8,7 @@
 //   BM_ranking_rebuild   a rebuild from the same record, until painted (the
 //                        rows are kept, nothing changes)
 //
-// "frame_ratio" is the UI thread's CPU time per iteration over a 16.7 ms
+// "frame_ratio" is the process's CPU time (all threads) per iteration over a 16.7 ms
 // frame; "build_ratio" the part of it spent in the build itself, before
 // layout and paint; "paints" the paint events per iteration.
 
@@ -83,11 +83,11 @@ void BM_ranking_tab(benchmark::State& state)
         screen->show_tab(RankingScreen::ALLIANCES);
         settle();
         const int before = scene.shell->counter.paints;
-        const double t0 = thread_cpu();
+        const double t0 = process_cpu();
         screen->show_tab(RankingScreen::PLAYERS);
-        const double t1 = thread_cpu();
+        const double t1 = process_cpu();
         settle();
-        cpu += thread_cpu() - t0;
+        cpu += process_cpu() - t0;
         build += t1 - t0;
         paints += scene.shell->counter.paints - before;
         ++n;
@@ -111,10 +111,10 @@ void BM_ranking_rebuild(benchmark::State& state)
     int64_t n = 0;
     for (auto _ : state) {
         const int before = scene.shell->counter.paints;
-        const double t0 = thread_cpu();
+        const double t0 = process_cpu();
         screen->rebuild();
         settle();
-        cpu += thread_cpu() - t0;
+        cpu += process_cpu() - t0;
         paints += scene.shell->counter.paints - before;
         ++n;
     }

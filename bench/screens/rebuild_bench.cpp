@@ -1,9 +1,9 @@
-// What a screen rebuild costs on the UI thread, from a full planet state,
+// What a screen rebuild costs the process (CPU time, all threads), from a full planet state,
 // through the screen base: clearing the column, building a card (with its
 // effect row and cost line) for every building of the fixture, and the
 // layout pass and disposal of the old column that follow before the next
 // frame can be painted. Also the once-a-second affordability check over all
-// those cards. "frame_ratio" is the time per iteration over a 16.7 ms frame.
+// those cards. "frame_ratio" is that CPU time per iteration over a 16.7 ms frame.
 //
 // Until a real economy screen exists, the screen here is a ScreenBase that
 // builds what the buildings screen will: a header, a grid and one card per
@@ -23,7 +23,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 
 namespace {
 
@@ -143,6 +142,7 @@ int main(int argc, char** argv)
     Game::instance()._apply(fixture());
 
     benchmark::Initialize(&argc, argv);
+    BenchSupport::name_what_is_counted();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -7,7 +7,7 @@
 //   BM_research_switch       the first build of the screen on a tab switch,
 //                            until the switch's first frame is painted
 //
-// "frame_ratio" is the UI thread's CPU time per iteration over a 16.7 ms
+// "frame_ratio" is the process's CPU time (all threads) per iteration over a 16.7 ms
 // frame; "paints" the paint events per iteration.
 
 #include "app/layout_steps.h"
@@ -85,10 +85,10 @@ void BM_research_numbers(benchmark::State& state)
     int64_t n = 0;
     for (auto _ : state) {
         const int before = scene.counter.paints;
-        const double t0 = thread_cpu();
+        const double t0 = process_cpu();
         Game::instance()._apply(n % 2 ? a : b);
         settle();
-        cpu += thread_cpu() - t0;
+        cpu += process_cpu() - t0;
         paints += scene.counter.paints - before;
         ++n;
     }
@@ -110,11 +110,11 @@ void BM_research_switch(benchmark::State& state)
             FrameClock::instance().advance(1.0 / 60.0);
             settle();
         }
-        const double t0 = thread_cpu();
+        const double t0 = process_cpu();
         scene.shell->show_screen(QStringLiteral("research"));
         FrameClock::instance().advance(1.0 / 60.0);
         settle();
-        cpu += thread_cpu() - t0;
+        cpu += process_cpu() - t0;
         ++n;
         for (int i = 0; i < 30; ++i) {
             FrameClock::instance().advance(1.0 / 60.0);

@@ -8,7 +8,7 @@
 //   BM_settings_state/1  vacation mode on and off in turn: the vacation card
 //                        is made anew, the form stays
 //
-// "frame_ratio" is the UI thread's CPU time per iteration over a 16.7 ms
+// "frame_ratio" is the process's CPU time (all threads) per iteration over a 16.7 ms
 // frame; "paints" the paint events per iteration.
 
 #include "screens/shell/settings.h"
@@ -52,10 +52,10 @@ void BM_settings_state(benchmark::State& state)
     int64_t n = 0;
     for (auto _ : state) {
         const int before = scene.counter.paints;
-        const double t0 = thread_cpu();
+        const double t0 = process_cpu();
         Game::instance()._apply(n % 2 ? a : b);
         settle();
-        cpu += thread_cpu() - t0;
+        cpu += process_cpu() - t0;
         paints += scene.counter.paints - before;
         ++n;
     }

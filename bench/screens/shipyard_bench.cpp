@@ -15,7 +15,7 @@
 //   BM_defense_tab/0   pressing "Verteidigung" and "Schiffe" in turn: the
 //                      other list's cards built
 //
-// Each figure is the UI thread's CPU time per iteration over a 16.7 ms frame
+// Each figure is the process's CPU time (all threads) per iteration over a 16.7 ms frame
 // ("frame_ratio"); idle waits of the event loop are not counted. "paints"
 // is how many paint events the window's widgets got per iteration, to show
 // the work was really put on screen.
@@ -139,9 +139,9 @@ void measure(benchmark::State& state, Scene& scene, const std::function<void(int
     int64_t counted = 0;
     for (auto _ : state) {
         const int before = scene.counter.paints;
-        const double t0 = thread_cpu();
+        const double t0 = process_cpu();
         timed_step(step, n++);
-        cpu += thread_cpu() - t0;
+        cpu += process_cpu() - t0;
         paints += scene.counter.paints - before;
         ++counted;
     }
@@ -198,12 +198,12 @@ void BM_tab_switch(benchmark::State& state)
             switch_frame();
     };
     const auto frame = [&](bool first) {
-        const double t0 = thread_cpu();
+        const double t0 = process_cpu();
         if (first)
             switch_first_frame(*scene.shell);
         else
             switch_frame();
-        return thread_cpu() - t0;
+        return process_cpu() - t0;
     };
     for (int warm = 0; warm < 3; ++warm) {
         away();

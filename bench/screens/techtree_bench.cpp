@@ -12,7 +12,7 @@
 //   BM_techtree_highlight  the canvas's part of it alone: another node
 //                          highlighted, until painted
 //
-// "frame_ratio" is the UI thread's CPU time per iteration over a 16.7 ms
+// "frame_ratio" is the process's CPU time (all threads) per iteration over a 16.7 ms
 // frame; "paints" the paint events per iteration.
 
 #include "screens/economy/techtree.h"
@@ -88,11 +88,11 @@ void BM_techtree_build(benchmark::State& state)
     int64_t n = 0;
     for (auto _ : state) {
         const int before = scene.shell->counter.paints;
-        const double t0 = thread_cpu();
+        const double t0 = process_cpu();
         // A new layout: nothing of the last build is kept.
         emit Game::instance().layout_changed();
         settle();
-        cpu += thread_cpu() - t0;
+        cpu += process_cpu() - t0;
         paints += scene.shell->counter.paints - before;
         ++n;
     }
@@ -116,10 +116,10 @@ void BM_techtree_select(benchmark::State& state)
     int64_t n = 0;
     for (auto _ : state) {
         const int before = scene.shell->counter.paints;
-        const double t0 = thread_cpu();
+        const double t0 = process_cpu();
         scene.screen->select(n % 2 ? FIRST : SECOND);
         animated_frame();
-        cpu += thread_cpu() - t0;
+        cpu += process_cpu() - t0;
         paints += scene.shell->counter.paints - before;
         ++n;
         state.PauseTiming();
@@ -144,10 +144,10 @@ void BM_techtree_highlight(benchmark::State& state)
     int64_t n = 0;
     for (auto _ : state) {
         const int before = scene.shell->counter.paints;
-        const double t0 = thread_cpu();
+        const double t0 = process_cpu();
         canvas->select(n % 2 ? FIRST : SECOND);
         settle();
-        cpu += thread_cpu() - t0;
+        cpu += process_cpu() - t0;
         paints += scene.shell->counter.paints - before;
         ++n;
     }

@@ -14,8 +14,8 @@
 // that opens the sheet: it includes building the sheet's content and
 // whatever the transition does at its start.
 //
-// Counters (over a 16.7 ms frame): "frame_ratio" the slowest frame,
-// "open_ratio" the opening frame, "move_ratio" the slowest frame after it;
+// Counters (the process's CPU time, all threads, over a 16.7 ms frame):
+// "frame_ratio" the slowest frame, "open_ratio" the opening frame, "move_ratio" the slowest frame after it;
 // "widget_paints" the paint events all widgets got in one opening.
 // Argument 0: the menu (a full-height sheet); 1: a confirmation (partial).
 //     transition_bench --benchmark_repetitions=5
@@ -40,13 +40,11 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
 
 namespace {
 
 using namespace BenchSupport;
-using Clock = std::chrono::steady_clock;
 
 constexpr QSize WINDOW(540, 960);
 constexpr double STEP = 1.0 / 60.0;
@@ -134,16 +132,16 @@ void BM_sheet_opening(benchmark::State& state)
     }
 
     auto one_opening = [&](double* open, double* move) {
-        const auto t0 = Clock::now();
+        const double t0 = process_cpu();
         open_sheet(kind, window.shell);
         settle();
-        *open = std::chrono::duration<double>(Clock::now() - t0).count();
+        *open = process_cpu() - t0;
         *move = 0.0;
         for (int i = 0; i < FRAMES; ++i) {
-            const auto f0 = Clock::now();
+            const double f0 = process_cpu();
             FrameClock::instance().advance(STEP);
             QCoreApplication::sendPostedEvents();
-            *move = std::max(*move, std::chrono::duration<double>(Clock::now() - f0).count());
+            *move = std::max(*move, process_cpu() - f0);
         }
         Overlay::instance().close_all();
         settle();

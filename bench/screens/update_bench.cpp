@@ -11,7 +11,7 @@
 //                       slowest of the switch's later frames
 //   BM_slow_tick/0      one slow tick (cost lines and buttons of the cards)
 //
-// Each figure is the UI thread's CPU time per iteration over a 16.7 ms frame
+// Each figure is the process's CPU time (all threads) per iteration over a 16.7 ms frame
 // ("frame_ratio"); idle waits of the event loop are not counted. "paints"
 // is how many paint events the window's widgets got per iteration, to show
 // the work was really put on screen.
@@ -138,9 +138,9 @@ void measure(benchmark::State& state, Scene& scene, const std::function<void(int
             settle();
         }
         const int before = scene.counter.paints;
-        const double t0 = thread_cpu();
+        const double t0 = process_cpu();
         timed_step(step, n++);
-        cpu += thread_cpu() - t0;
+        cpu += process_cpu() - t0;
         paints += scene.counter.paints - before;
         ++counted;
     }
@@ -197,12 +197,12 @@ void BM_tab_switch(benchmark::State& state)
         }
     };
     const auto frame = [&](bool first) {
-        const double t0 = thread_cpu();
+        const double t0 = process_cpu();
         if (first)
             switch_first_frame(*scene.shell);
         else
             switch_frame(*scene.shell);
-        return thread_cpu() - t0;
+        return process_cpu() - t0;
     };
     for (int warm = 0; warm < 3; ++warm) {
         away();

@@ -13,7 +13,6 @@
 #include <QFile>
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <ctime>
 
 namespace BenchSupport {
@@ -53,6 +52,13 @@ inline bool apply_fixture(benchmark::State& state)
     return true;
 }
 
+// Printed above every run, so that a figure is never read as something else.
+inline void name_what_is_counted()
+{
+    benchmark::AddCustomContext("frame_ratio",
+                                "CPU time of the whole process (all threads) per iteration / 16.7 ms");
+}
+
 // The main of a benchmark of widgets: offscreen unless told otherwise, the
 // shipped fonts, then the benchmarks the command line selects.
 inline int run_widget_benchmarks(int argc, char** argv)
@@ -64,16 +70,20 @@ inline int run_widget_benchmarks(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    name_what_is_counted();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
 }
 
-// CPU time of the calling (UI) thread, seconds: idle waits are not counted.
-inline double thread_cpu()
+// CPU time of the whole process, seconds, summed over all its threads: the
+// UI thread and the ones it hands work to (Qt's raster pool fills large and
+// antialiased areas on its own threads, the platform has its own). Idle
+// waits are not counted. Counting only the UI thread hid what the pool did.
+inline double process_cpu()
 {
     timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
@@ -99,23 +109,23 @@ inline void settle()
     }
 }
 
-// Wall time of the measured part of each iteration, so the ratio can be
-// written as a plain number even when an iteration does more than it measures.
+// The process's CPU time of the measured part of each iteration, so the
+// ratio can be written as a plain number even when an iteration does more
+// than it measures.
 class FrameShare {
 public:
-    void begin() { _start = std::chrono::steady_clock::now(); }
-    void end() { _total += std::chrono::steady_clock::now() - _start; }
+    void begin() { _start = process_cpu(); }
+    void end() { _total += process_cpu() - _start; }
     void report(benchmark::State& state) const
     {
         if (state.iterations() == 0)
             return;
-        const double per_iteration = std::chrono::duration<double>(_total).count() / double(state.iterations());
-        state.counters["frame_ratio"] = per_iteration / FRAME_SECONDS;
+        state.counters["frame_ratio"] = _total / double(state.iterations()) / FRAME_SECONDS;
     }
 
 private:
-    std::chrono::steady_clock::time_point _start;
-    std::chrono::steady_clock::duration _total{};
+    double _start = 0.0;
+    double _total = 0.0;
 };
 
 } // namespace BenchSupport

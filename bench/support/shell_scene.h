@@ -87,9 +87,9 @@ inline void measure_frames(benchmark::State& state, ShellScene& scene)
     int64_t n = 0;
     for (auto _ : state) {
         const int before = scene.counter.paints;
-        const double t0 = thread_cpu();
+        const double t0 = process_cpu();
         animated_frame();
-        const double spent = thread_cpu() - t0;
+        const double spent = process_cpu() - t0;
         cpu += spent;
         worst = std::max(worst, spent);
         paints += scene.counter.paints - before;
@@ -108,10 +108,10 @@ inline void measure_refresh(benchmark::State& state, ShellScene& scene)
     int64_t n = 0;
     for (auto _ : state) {
         const int before = scene.counter.paints;
-        const double t0 = thread_cpu();
+        const double t0 = process_cpu();
         Game::instance()._apply(scene.state);
         settle();
-        cpu += thread_cpu() - t0;
+        cpu += process_cpu() - t0;
         paints += scene.counter.paints - before;
         ++n;
     }

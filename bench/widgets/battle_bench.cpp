@@ -10,7 +10,7 @@
 // needs frames, so every measured frame is one of the battle (fire and
 // resolve states alike), never the still verdict.
 //
-// "frame_ratio" is the UI thread's CPU time per frame over a 16.7 ms frame;
+// "frame_ratio" is the process's CPU time (all threads) per frame over a 16.7 ms frame;
 // "worst_ratio" the slowest single frame; "paints" the paint events per
 // frame; "beams" the beams in flight on average.
 
@@ -116,9 +116,9 @@ void BM_battle_frame(benchmark::State& state)
     int64_t n = 0;
     for (auto _ : state) {
         const int before = scene.counter.paints;
-        const double t0 = thread_cpu();
+        const double t0 = process_cpu();
         battle_frame();
-        const double spent = thread_cpu() - t0;
+        const double spent = process_cpu() - t0;
         cpu += spent;
         worst = std::max(worst, spent);
         paints += scene.counter.paints - before;

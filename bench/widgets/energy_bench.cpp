@@ -8,7 +8,7 @@
 //   BM_energy_preview  one move of a held slider by a step: the preview
 //                      line and the percentage rewritten and repainted
 //
-// "frame_ratio" is the UI thread's CPU time per iteration over a 16.7 ms
+// "frame_ratio" is the process's CPU time (all threads) per iteration over a 16.7 ms
 // frame; "paints" the paint events per iteration.
 
 #include "app/layout_steps.h"
@@ -72,10 +72,10 @@ void measure_open(benchmark::State& state, const std::function<void()>& open)
     int64_t n = 0;
     for (auto _ : state) {
         const int before = scene.counter.paints;
-        const double t0 = thread_cpu();
+        const double t0 = process_cpu();
         open();
         Scene::frames(1);
-        cpu += thread_cpu() - t0;
+        cpu += process_cpu() - t0;
         paints += scene.counter.paints - before;
         ++n;
         Overlay::instance().close_all();
@@ -122,10 +122,10 @@ void BM_energy_preview(benchmark::State& state)
     int64_t n = 0;
     for (auto _ : state) {
         const int before = scene.counter.paints;
-        const double t0 = thread_cpu();
+        const double t0 = process_cpu();
         QTest::mouseMove(slider, at(n % 2 ? 60 : 50));
         settle();
-        cpu += thread_cpu() - t0;
+        cpu += process_cpu() - t0;
         paints += scene.counter.paints - before;
         ++n;
     }

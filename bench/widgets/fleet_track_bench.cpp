@@ -10,7 +10,7 @@
 //   BM_fleet_tracks_whole_repaint   for comparison, the same column with
 //                                   every track repainted whole each frame
 //
-// "frame_ratio" is the UI thread's CPU time per frame over 16.7 ms;
+// "frame_ratio" is the process's CPU time (all threads) per frame over 16.7 ms;
 // "paints" the paint events per frame; "worst_ratio" the slowest frame.
 
 #include "base/frame_clock.h"
@@ -109,12 +109,12 @@ void measure(benchmark::State& state, Scene& scene, bool whole)
     int64_t n = 0;
     for (auto _ : state) {
         const int before = scene.counter.paints;
-        const double t0 = thread_cpu();
+        const double t0 = process_cpu();
         if (whole)
             for (FleetTrack* t : scene.tracks)
                 t->update();
         scene.step();
-        const double spent = thread_cpu() - t0;
+        const double spent = process_cpu() - t0;
         cpu += spent;
         worst = std::max(worst, spent);
         paints += scene.counter.paints - before;

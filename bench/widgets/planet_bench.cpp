@@ -3,7 +3,7 @@
 // shows them. Also the one-off cost of a planet never painted before (its
 // surface bake and disc map), which a frame does not pay.
 //
-// Counters: "frame_share" = time per frame / 16.7 ms; "ns_per_px" = time per
+// Counters: "frame_share" = the process's CPU time (all threads) per frame / 16.7 ms; "ns_per_px" = time per
 // frame / disc pixels painted.
 
 #include "ui/ui.h"
@@ -17,17 +17,16 @@
 #include <QImage>
 #include <QPainter>
 
-#include <chrono>
 #include <memory>
 #include <vector>
 
 namespace {
 
 using BenchSupport::FRAME_SECONDS;
+using BenchSupport::process_cpu;
 
 constexpr double FRAME_BUDGET = 0.0167;
 
-using Clock = std::chrono::steady_clock;
 
 const QStringList PARAMS = {"seed",      "color_low", "color_mid", "color_high",     "atmosphere", "sea_level",
                              "clouds",    "lava",      "bands",     "rotation_speed", "octaves"};
@@ -68,12 +67,12 @@ void BM_frame_one_360(benchmark::State& state)
     }
     double seconds = 0.0;
     for (auto _ : state) {
-        const auto start = Clock::now();
+        const double start = process_cpu();
         view->advance(FRAME_SECONDS);
         QPainter p(&target);
         view->paint(p, QRectF(0, 0, side, side));
         p.end();
-        seconds += std::chrono::duration<double>(Clock::now() - start).count();
+        seconds += process_cpu() - start;
     }
     benchmark::DoNotOptimize(target.constBits());
     report(state, seconds, view->disc_pixels());
@@ -99,11 +98,11 @@ void BM_frame_sixteen_76(benchmark::State& state)
         pixels += v->disc_pixels();
     double seconds = 0.0;
     for (auto _ : state) {
-        const auto start = Clock::now();
+        const double start = process_cpu();
         for (const auto& v : views)
             v->advance(FRAME_SECONDS);
         paint_all();
-        seconds += std::chrono::duration<double>(Clock::now() - start).count();
+        seconds += process_cpu() - start;
     }
     benchmark::DoNotOptimize(target.constBits());
     report(state, seconds, pixels);
@@ -119,12 +118,12 @@ void BM_first_paint(benchmark::State& state)
     double seed = 1000.0;
     double seconds = 0.0;
     for (auto _ : state) {
-        const auto start = Clock::now();
+        const double start = process_cpu();
         auto view = planet(QStringLiteral("terran"), seed += 1.0, size);
         QPainter p(&target);
         view->paint(p, QRectF(0, 0, side, side));
         p.end();
-        seconds += std::chrono::duration<double>(Clock::now() - start).count();
+        seconds += process_cpu() - start;
     }
     state.counters["frame_share"] = seconds / double(state.iterations()) / FRAME_BUDGET;
 }
@@ -141,6 +140,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    BenchSupport::name_what_is_counted();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
