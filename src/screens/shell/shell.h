@@ -111,7 +111,9 @@ private:
     QPointer<ScreenBase> _screen;
 
     QWidget* _frame = nullptr;
+    QWidget* _top_bar = nullptr;
     QWidget* _content = nullptr;
+    QWidget* _navigation = nullptr;
     PlanetView* _planet_view = nullptr;
     QLabel* _planet_name = nullptr;
     QLabel* _planet_sub = nullptr;
