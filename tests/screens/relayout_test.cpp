@@ -296,6 +296,8 @@ const std::map<QString, Case>& cases()
               QTRY_VERIFY(galaxy->record());
               galaxy->step(1);
               QTRY_VERIFY(galaxy->record() && galaxy->record()->system == 11);
+              // Typed, not jumped to yet.
+              named<Ui::SpinBox>(s, "jump_spin")->set_value(42);
           },
           [](ScreenBase* s) {
               auto* title = named<QLabel>(s, "galaxy_title");
