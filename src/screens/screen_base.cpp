@@ -79,19 +79,22 @@ void ScreenBase::relayout()
 {
     if (!col)
         return;
+    // Every size was made for the old layout: nothing of the last build is kept.
+    _pool.clear();
+    _kept_last.clear();
+    _kept_now.clear();
+    // Without a state to build from, what is shown stays until one comes.
+    if (listen_state && !Game::instance().has_state())
+        return;
     const double share = _scroll_share;
     const bool at_end = _scroll_at_end;
-    // Every size was made for the old layout, the column's margins and gaps
-    // too: nothing of the last build is kept. Deferred, like any widget a
-    // build drops: the call may come from inside one of them.
+    // The column's own margins and gaps are sizes too. Deferred, like any
+    // widget a build drops: the call may come from inside one of them.
     QScrollArea* old = scroll;
     old->verticalScrollBar()->disconnect(this);
     layout()->removeWidget(old);
     old->hide();
     old->deleteLater();
-    _pool.clear();
-    _kept_last.clear();
-    _kept_now.clear();
     _make_column();
     // In place now, not on the next pass of the event loop, so the build is
     // laid out at its size.

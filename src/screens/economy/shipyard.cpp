@@ -232,10 +232,9 @@ void Shipyard::_build_cards(const Json& state, bool vacation)
             const PlanetState::ResourceSet unit = item.cost;
             picker->set_on_change([this, type, weak, unit] {
                 const Cards::Card c = weak.lock();
-                if (c && c->spin)
-                    _amounts.insert(type, c->spin->value());
                 if (!c || !c->spin)
                     return;
+                _amounts.insert(type, c->spin->value());
                 c->cost = times(unit, c->spin->value());
                 Cards::refresh_cost(c, *c->cost, c->block);
             });
