@@ -10,6 +10,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace {
 const char* const COLUMNS = "grid_columns";
 }
@@ -34,16 +36,12 @@ void ScreenBase::start()
     auto* fill = new QVBoxLayout(this);
     fill->setContentsMargins(0, 0, 0, 0);
     fill->setSpacing(0);
-    const Cards::ScrollColumn column = Cards::scroll_column();
-    scroll = column.scroll;
-    col = column.list;
-    target = col;
-    fill->addWidget(scroll);
+    _make_column();
 
     Game& game = Game::instance();
     if (listen_state)
         connect(&game, &Game::changed, this, &ScreenBase::rebuild);
-    connect(&game, &Game::layout_changed, this, &ScreenBase::_relayout);
+    connect(&game, &Game::layout_changed, this, &ScreenBase::relayout);
     _fast = new Ticker(FAST_TICK, this);
     connect(_fast, &Ticker::tick, this, &ScreenBase::_tick_fast);
     _fast->start();
@@ -59,13 +57,56 @@ void ScreenBase::showEvent(QShowEvent* event)
     start();
 }
 
-void ScreenBase::_relayout()
+void ScreenBase::_make_column()
 {
-    // Every size was made for the old scale: nothing of the last build is kept.
+    const Cards::ScrollColumn column = Cards::scroll_column();
+    scroll = column.scroll;
+    col = column.list;
+    target = col;
+    layout()->addWidget(scroll);
+    connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &ScreenBase::_note_scroll);
+}
+
+void ScreenBase::_note_scroll()
+{
+    const QScrollBar* bar = scroll->verticalScrollBar();
+    const int height = scroll->widget()->height();
+    _scroll_share = height > 0 ? double(bar->value()) / height : 0.0;
+    _scroll_at_end = bar->maximum() > 0 && bar->value() >= bar->maximum();
+}
+
+void ScreenBase::relayout()
+{
+    if (!col)
+        return;
+    // Every size was made for the old layout: nothing of the last build is kept.
     _pool.clear();
     _kept_last.clear();
     _kept_now.clear();
+    // Without a state to build from, what is shown stays until one comes.
+    if (listen_state && !Game::instance().has_state())
+        return;
+    const double share = _scroll_share;
+    const bool at_end = _scroll_at_end;
+    // The column's own margins and gaps are sizes too. Deferred, like any
+    // widget a build drops: the call may come from inside one of them.
+    QScrollArea* old = scroll;
+    old->verticalScrollBar()->disconnect(this);
+    layout()->removeWidget(old);
+    old->hide();
+    old->deleteLater();
+    _make_column();
+    // In place now, not on the next pass of the event loop, so the build is
+    // laid out at its size.
+    scroll->show();
+    layout()->activate();
     rebuild();
+    // A build that is not in sight yet is laid out by its show, at the top.
+    if (!col->isVisible())
+        return;
+    QScrollBar* bar = scroll->verticalScrollBar();
+    bar->setValue(at_end ? bar->maximum() : int(std::lround(share * scroll->widget()->height())));
+    _note_scroll();
 }
 
 void ScreenBase::rebuild()
@@ -100,6 +141,7 @@ void ScreenBase::rebuild()
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     if (bar->value() != position)
         bar->setValue(position);
+    _note_scroll();
 }
 
 QWidget* ScreenBase::add(QWidget* widget)

@@ -11,7 +11,10 @@
 // (ui/reuse.h) with the new values set, `add` and `grid_add` leave a widget
 // that is already in its place alone, and what the build no longer asks for
 // goes. The outcome is that of a build from scratch; the cost is only what
-// changed. A new scale (layout_changed) builds from scratch.
+// changed. A new scale or column count (`relayout`) builds from scratch, the
+// scroll column itself too, and the screen stays the same object: its own
+// fields (tab, filter, loaded records, typed texts) carry over, and the view
+// shows the same share of the content at its top.
 //
 // Start-up needs the subclass complete (build is virtual, and a screen may
 // switch `listen_state` off first), so it runs in `start`: the shell calls it
@@ -53,6 +56,12 @@ public:
     // position (clamped to the new content). Without a planet state a screen
     // that follows the state keeps what it shows.
     void rebuild();
+    // Builds the scroll column and its content from scratch (nothing of the
+    // last build fits a new scale or column count) and scrolls so that the
+    // same share of the content is at the top of the view, or to the end
+    // when it was there. Run on layout_changed, and by the shell when the
+    // scale changes.
+    void relayout();
 
     // Appends to `target` (the column when unset) and returns the widget.
     QWidget* add(QWidget* widget);
@@ -90,11 +99,18 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void _make_column();
+    // Remembers where the view stands in the content. Only a scroll and a
+    // rebuild move it: a resize before a relayout must not.
+    void _note_scroll();
     void _tick_fast();
     void _tick_slow();
-    void _relayout();
 
     bool _started = false;
+    // The top of the view as a share of the content's height, and whether
+    // the view was at the end, as of the last scroll or rebuild.
+    double _scroll_share = 0.0;
+    bool _scroll_at_end = false;
     // Started with the screen; a rebuild leaves them alone.
     Ticker* _fast = nullptr;
     Ticker* _slow = nullptr;

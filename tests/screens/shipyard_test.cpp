@@ -461,7 +461,6 @@ private slots:
     void picked_amount_starts_over_data()
     {
         QTest::addColumn<QString>("change");
-        QTest::newRow("layout change") << "layout";
         QTest::newRow("another planet") << "planet";
         QTest::newRow("to the other tab and back") << "tab";
     }
@@ -471,9 +470,7 @@ private slots:
         show_with(planet_state());
         click(part(screen, "lightFighter", "amount_plus"), 3);
         QCOMPARE(spin_of(screen, "lightFighter")->value(), 4);
-        if (change == "layout") {
-            emit Game::instance().layout_changed();
-        } else if (change == "planet") {
+        if (change == "planet") {
             Game::instance()._apply(planet_state(PLANET + 1));
         } else {
             click(screen->findChild<QAbstractButton*>("tab_defense"));

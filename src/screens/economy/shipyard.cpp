@@ -112,7 +112,10 @@ QString Shipyard::order_path(int64_t planet_id)
 void Shipyard::build()
 {
     const Json& state = Game::instance().state;
-    _planet_id = PlanetState::planet(state).id;
+    const int64_t planet_id = PlanetState::planet(state).id;
+    if (planet_id != _planet_id)
+        _amounts.clear();
+    _planet_id = planet_id;
 
     header(QStringLiteral("Raumwerft"), QStringLiteral("Werft Stufe %1 · Einheiten werden nacheinander fertig")
                                             .arg(PlanetState::level(state, "shipyard")));
@@ -175,6 +178,7 @@ void Shipyard::_build_cards(const Json& state, bool vacation)
     const int64_t planet_id = _planet_id;
     // One card per type, the first record of it, in the order received.
     QSet<QString> seen;
+    QSet<QString> with_picker;
     size_t hidden = 0;
     for (const Json& record : json::arr(state, _tab == SHIPS ? "ships" : "defense")) {
         const QString type = json::str(record, "type");
@@ -188,6 +192,13 @@ void Shipyard::_build_cards(const Json& state, bool vacation)
         const PlanetState::Item item = PlanetState::Item::from(record);
         QWidget* extra = unit_extra(planet_id, type, item, !item.locked());
         AmountPicker* picker = picker_of(extra);
+        if (picker) {
+            // A new picker starts from the amount its type had (clamped).
+            if (_amounts.contains(type))
+                picker->spin()->set_value(_amounts.value(type));
+            _amounts.insert(type, picker->spin()->value());
+            with_picker.insert(type);
+        }
         const PlanetState::ResourceSet total = times(item.cost, picker ? picker->spin()->value() : 1);
         // Drawn with the total from the start, so a kept amount does not
         // flip the cost line to one unit and back.
@@ -219,10 +230,11 @@ void Shipyard::_build_cards(const Json& state, bool vacation)
             card->spin = picker->spin();
             const std::weak_ptr<Cards::CardRef> weak = card;
             const PlanetState::ResourceSet unit = item.cost;
-            picker->set_on_change([weak, unit] {
+            picker->set_on_change([this, type, weak, unit] {
                 const Cards::Card c = weak.lock();
                 if (!c || !c->spin)
                     return;
+                _amounts.insert(type, c->spin->value());
                 c->cost = times(unit, c->spin->value());
                 Cards::refresh_cost(c, *c->cost, c->block);
             });
@@ -231,6 +243,8 @@ void Shipyard::_build_cards(const Json& state, bool vacation)
         }
         grid_add(cards, card->panel);
     }
+    // A card that lost its picker gets a new one at 1, as a new card would.
+    _amounts.removeIf([&with_picker](const QHash<QString, int>::iterator it) { return !with_picker.contains(it.key()); });
     if (hidden > 0) {
         const QString more = QStringLiteral("+%1 weitere").arg(qsizetype(hidden));
         kept(QStringLiteral("cards_more"), Json(more.toStdString()), [more] { return Ui::label(more, 20, Ui::MUTED); });
@@ -242,5 +256,6 @@ void Shipyard::_show_tab(const QString& tab)
     if (tab == _tab)
         return;
     _tab = tab;
+    _amounts.clear();
     rebuild();
 }

@@ -7,14 +7,15 @@
 // go through Game::act.
 //
 // A picked amount outlives new states of the same planet (a running job
-// brings one with every delivered unit): it is clamped into the new range
-// and goes back to 1 after its card's successful order, on another planet,
-// tab or scale.
+// brings one with every delivered unit) and a new scale: it is clamped into
+// the new range and goes back to 1 after its card's successful order, on
+// another planet or tab.
 
 #include "base/json.h"
 #include "game/planet_state.h"
 #include "screens/screen_base.h"
 
+#include <QHash>
 #include <QString>
 
 #include <cstdint>
@@ -48,4 +49,7 @@ private:
     QString _tab = SHIPS;
     // The planet the shown state describes; orders go to it.
     int64_t _planet_id = 0;
+    // The amounts picked on the shown tab by type, kept apart from the
+    // pickers: a build from scratch makes new ones.
+    QHash<QString, int> _amounts;
 };

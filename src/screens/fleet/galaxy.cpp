@@ -104,6 +104,7 @@ void Galaxy::_load()
 {
     const int seq = ++_seq;
     const int sector = _sector, system = _system;
+    _typed_system.reset();
     Api::instance().api_get(galaxy_path(sector, system), this, [this, seq, sector, system](const ApiResult& result) {
         _take(seq, sector, system, result);
     });
@@ -192,9 +193,12 @@ void Galaxy::_jump_row(int system)
         row->setObjectName(QStringLiteral("galaxy_jump"));
         auto* line = Ui::hbox(10);
         row->setLayout(line);
-        Ui::SpinBox* spin = Ui::spin_box(1, last, 1, system, 64);
+        Ui::SpinBox* spin = Ui::spin_box(1, last, 1, _typed_system.value_or(system), 64);
         spin->setObjectName(QStringLiteral("jump_spin"));
         line->addWidget(spin, 1);
+        connect(spin, &QSpinBox::valueChanged, this, [this, system](int typed) {
+            _typed_system = typed == system ? std::nullopt : std::optional<int>(typed);
+        });
         Ui::Button* jump = Ui::button(QStringLiteral("Springen"), QStringLiteral("secondary"), 64);
         jump->setObjectName(QStringLiteral("jump_button"));
         connect(jump, &QAbstractButton::clicked, this, [this, spin] { jump_to(spin->value()); });

@@ -80,6 +80,9 @@ private:
     bool _opened = false;  // the first load has been sent
     int _seq = 0;          // numbers every load; only the newest answer counts
     std::optional<GalaxyRecord> _record;
+    // A system typed into the jump field and not jumped to yet; a build
+    // from scratch (a new scale) makes a new field.
+    std::optional<int> _typed_system;
     int _record_sector = 1;
     QPointer<Sun> _sun;
     QPointer<QWidget> _sun_room;

@@ -121,14 +121,16 @@ void Shell::_build_frame()
     _frame->setObjectName(QStringLiteral("shell_frame"));
     auto* column = Ui::vbox(0);
     _frame->setLayout(column);
-    column->addWidget(_build_top_bar());
+    _top_bar = _build_top_bar();
+    column->addWidget(_top_bar);
     column->addWidget(_build_alert());
     _content = new QWidget;
     _content->setObjectName(QStringLiteral("shell_content"));
     _content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     _content->installEventFilter(this);
     column->addWidget(_content, 1);
-    column->addWidget(_build_navigation());
+    _navigation = _build_navigation();
+    column->addWidget(_navigation);
     layout()->addWidget(_frame);
 }
 
@@ -263,17 +265,33 @@ int Shell::_safe_top() const
 
 void Shell::relayout()
 {
-    // Everything was sized for the old scale: build the frame again and the
-    // current screen with it.
-    const QString name = _screen_name;
-    const Json args = _screen_args;
+    // The bars were sized for the old scale and are built again. The content
+    // area and its screen stay: the screen builds itself again at the new
+    // scale and keeps its choices, loaded records, typed texts and scroll
+    // position, with nothing asked of the server again. Open sheets stay
+    // open with what was typed in them; they take the new scale when they
+    // are opened next.
     _end_transition();
-    delete _frame;
-    _screen = nullptr;
-    _build_frame();
-    if (!name.isEmpty())
-        show_screen(name, args);
+    auto* column = static_cast<QBoxLayout*>(_frame->layout());
+    delete _top_bar;
+    delete _alert;
+    delete _navigation;
+    _top_bar = _build_top_bar();
+    column->insertWidget(0, _top_bar);
+    column->insertWidget(1, _build_alert());
+    _navigation = _build_navigation();
+    column->addWidget(_navigation);
+    // Shown now, not on the next pass of the event loop: the content area
+    // must have its new size before the screen builds into it.
+    _top_bar->show();
+    _navigation->show();
+    _sync_tabs();
     _on_changed();
+    layout()->activate();
+    column->activate();
+    _place_screen();
+    if (_screen)
+        _screen->relayout();
 }
 
 // ---- screens ------------------------------------------------------------------------

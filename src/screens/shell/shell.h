@@ -60,6 +60,8 @@ public:
     void show_screen(const QString& name, const Json& args = Json::object());
     // From any screen but the overview, shows the overview.
     bool go_back() override;
+    // A new scale: the bars are built again and the screen rebuilds itself
+    // in place, keeping what it holds; open sheets stay.
     void relayout() override;
 
     // The menu's "Abmelden" and the season end's "Zur Siegerehrung": close
@@ -111,7 +113,9 @@ private:
     QPointer<ScreenBase> _screen;
 
     QWidget* _frame = nullptr;
+    QWidget* _top_bar = nullptr;
     QWidget* _content = nullptr;
+    QWidget* _navigation = nullptr;
     PlanetView* _planet_view = nullptr;
     QLabel* _planet_name = nullptr;
     QLabel* _planet_sub = nullptr;
