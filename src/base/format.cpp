@@ -95,6 +95,17 @@ QString format_duration(double seconds)
     return QString::asprintf("%ds", secs);
 }
 
+QString count_text(int64_t n, const QString& one, const QString& many)
+{
+    return QStringLiteral("%1 %2").arg(QString::number(n), n == 1 ? one : many);
+}
+
+QString count_text_num(double value, const QString& one, const QString& many)
+{
+    const QString figure = format_num(value);
+    return QStringLiteral("%1 %2").arg(figure, figure == QLatin1String("1") ? one : many);
+}
+
 QString clock(double unix_seconds)
 {
     const QTime t = shifted(unix_seconds).time();

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 namespace Ui {
 
 // Rounded down (towards -inf), thousands grouped with "."; compact: "123k"
@@ -16,6 +18,13 @@ QString format_duration(double seconds);
 QString clock(double unix_seconds);
 // Local "DD.MM. HH:MM" of a Unix time.
 QString date_time(double unix_seconds);
+
+// A count and its noun, the singular only when the figure reads 1:
+// "1 Planet", "0 Planeten", "3 Planeten". `one` and `many` may carry an
+// adjective too ("weitere Flotte", "weitere Flotten").
+QString count_text(int64_t n, const QString& one, const QString& many);
+// The same with the figure as format_num writes it: "1 Schiff", "1.000 Schiffe".
+QString count_text_num(double value, const QString& one, const QString& many);
 
 // The UTC offset (seconds) used by clock and date_time: the system's current
 // one, unless a test has fixed it.

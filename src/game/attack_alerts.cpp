@@ -143,7 +143,10 @@ void AttackAlerts::_take(const std::vector<Sighting>& sightings)
     }
     if (fresh.size() > each)
         _notifier->notify(QStringLiteral("Feindliche Flotten im Anflug"),
-                          QStringLiteral("+%1 weitere feindliche Flotten im Anflug").arg(qsizetype(fresh.size() - each)));
+                          QStringLiteral("+%1 im Anflug")
+                              .arg(Ui::count_text(int64_t(fresh.size() - each),
+                                                  QStringLiteral("weitere feindliche Flotte"),
+                                                  QStringLiteral("weitere feindliche Flotten"))));
 }
 
 void AttackAlerts::_forget_gone(const std::vector<Sighting>& listed)

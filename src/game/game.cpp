@@ -47,6 +47,9 @@ void Game::_clear(int64_t id)
     _pending_refresh = false;
     _refresh_failed = false;
     _waiting_pending.clear();
+    _notice_holds = 0;
+    _held_notices.clear();
+    _told.clear();
 }
 
 void Game::reset()
@@ -205,6 +208,40 @@ void Game::act(const QString& path, const Json& body, const QString& success_tex
         });
 }
 
+void Game::hold_notices() { ++_notice_holds; }
+
+void Game::release_notices(const QString& told)
+{
+    _notice_holds = std::max(0, _notice_holds - 1);
+    const double now = FrameClock::instance().monotonic();
+    if (!told.isEmpty()) {
+        const auto same = std::find_if(_held_notices.begin(), _held_notices.end(),
+                                       [&told](const auto& notice) { return notice.first == told; });
+        if (same != _held_notices.end())
+            _held_notices.erase(same);
+        else
+            _told.emplace_back(told, now + NOTICE_ECHO_SECONDS);
+    }
+    if (_notice_holds > 0)
+        return;
+    const auto waiting = std::move(_held_notices);
+    _held_notices.clear();
+    for (const auto& [text, kind] : waiting)
+        if (!_told_already(text))
+            emit toast(text, kind);
+}
+
+bool Game::_told_already(const QString& text)
+{
+    const double now = FrameClock::instance().monotonic();
+    std::erase_if(_told, [now](const auto& told) { return told.second < now; });
+    const auto same = std::find_if(_told.begin(), _told.end(), [&text](const auto& told) { return told.first == text; });
+    if (same == _told.end())
+        return false;
+    _told.erase(same);
+    return true;
+}
+
 double Game::next_due() const
 {
     double earliest = 0.0;
@@ -359,7 +396,12 @@ void Game::_on_live(const Json& message)
     } else if (type == QLatin1String("message")) {
         const QString title = json::str(message, "title");
         const bool combat = json::str(message, "kind") == QLatin1String("combat");
-        emit toast(title.isEmpty() ? QStringLiteral("Neue Nachricht") : title, combat ? KIND_ALERT : KIND_INFO);
+        const QString text = title.isEmpty() ? QStringLiteral("Neue Nachricht") : title;
+        const QString kind = combat ? KIND_ALERT : KIND_INFO;
+        if (_notice_holds > 0)
+            _held_notices.emplace_back(text, kind);
+        else if (!_told_already(text))
+            emit toast(text, kind);
         refresh();
     } else if (type == QLatin1String("incoming")) {
         const bool attack = json::str(message, "mission") == QLatin1String("attack");

@@ -16,6 +16,7 @@
 #include <array>
 #include <functional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class PushPlugin;
@@ -68,6 +69,16 @@ public:
     void act(const QString& path, const Json& body = Json::object(), const QString& success_text = {},
              QObject* ctx = nullptr, std::function<void(bool)> done = {});
 
+    // For an order whose answer tells the player what the server also
+    // announces as a new message (a decision's outcome): from `hold_notices`
+    // until `release_notices` the live channel's message notices wait; then
+    // the one with the words the answer told (`told`, empty for none) is
+    // dropped, and so is one with those words that comes within
+    // NOTICE_ECHO_SECONDS after, so the news is toasted once.
+    static constexpr double NOTICE_ECHO_SECONDS = 10.0;
+    void hold_notices();
+    void release_notices(const QString& told);
+
     // The earliest moment at which the held state expects a change, 0 when none.
     double next_due() const;
     // The stock counted forward to this moment.
@@ -101,6 +112,8 @@ private:
     void _clear(int64_t id);
     void _check_due();
     void _on_live(const Json& message);
+    // Whether a notice with these words was told by an order's answer just before; forgets it then.
+    bool _told_already(const QString& text);
     void _on_push_token(const QString& token);
     void _request_refresh(std::vector<std::function<void()>> waiters);
     static void _finish(std::vector<std::function<void()>>& waiters);
@@ -124,4 +137,7 @@ private:
     // that follows it.
     std::vector<std::function<void()>> _waiting_pending;
     QPointer<PushPlugin> _push_connected;
+    int _notice_holds = 0;
+    std::vector<std::pair<QString, QString>> _held_notices; // text, kind
+    std::vector<std::pair<QString, double>> _told; // text, until (monotonic)
 };

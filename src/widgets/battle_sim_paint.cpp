@@ -167,7 +167,8 @@ void BattleSim::paint_backdrop(QPainter& p, const QRectF& rect) const
 
     for (const Side side : {DEFENDER, ATTACKER}) {
         const QString hidden = _hidden[side] > 0
-                                   ? QStringLiteral(" · +%1 weitere Typen").arg(Ui::format_num(double(_hidden[side])))
+                                   ? QStringLiteral(" · +") + Ui::count_text_num(double(_hidden[side]), QStringLiteral("weiterer Typ"),
+                                                                              QStringLiteral("weitere Typen"))
                                    : QString();
         const double baseline = rect.top() + (side == DEFENDER ? 0.075 : 0.95) * h + pxf(8);
         _centred_line(p, rect, baseline, side_name(side), 24, side == DEFENDER ? DEFENDER_NAME : ATTACKER_NAME, 1.0,

@@ -38,10 +38,21 @@ std::vector<Option> options_of(const Json& decision)
 }
 
 // The option buttons of one sheet. The choice goes once: from the first tap
-// on, every button is locked, and the sheet closes with the answer.
+// on, every button is locked, and the sheet closes with the answer. A sheet
+// that stays (another one lies over it) offers the choice again after a
+// refusal; after a success there is nothing left to choose.
 struct Choosing {
     std::vector<QPointer<Ui::Button>> buttons;
+    std::vector<bool> usable;
     bool sent = false;
+
+    void hold(bool on)
+    {
+        sent = on;
+        for (size_t i = 0; i < buttons.size(); ++i)
+            if (buttons[i])
+                buttons[i]->setEnabled(!on && usable[i]);
+    }
 };
 
 void choose(const std::shared_ptr<Choosing>& choosing, const QPointer<QWidget>& content, int64_t decision_id,
@@ -49,24 +60,29 @@ void choose(const std::shared_ptr<Choosing>& choosing, const QPointer<QWidget>& 
 {
     if (choosing->sent)
         return;
-    choosing->sent = true;
-    for (const QPointer<Ui::Button>& b : choosing->buttons)
-        if (b)
-            b->setEnabled(false);
+    choosing->hold(true);
+    // The server also announces the outcome as a new message, in the words
+    // of the answer's title: the store holds that notice back meanwhile, so
+    // the outcome is toasted once.
+    Game::instance().hold_notices();
     // The store lives for the run: the outcome is told and the state
     // refreshed even when the player closed the sheet meanwhile.
     Api::instance().api_post(decide_path(decision_id), Json{{"choice", json::from_qstring(choice)}},
-                             &Game::instance(), [content, done](const ApiResult& result) {
+                             &Game::instance(), [choosing, content, done](const ApiResult& result) {
                                  if (content && Overlay::instance().is_top(content))
                                      Overlay::instance().close_sheet();
+                                 else if (!result.ok)
+                                     choosing->hold(false);
                                  Game& game = Game::instance();
+                                 QString told;
                                  if (result.ok) {
                                      const QString title = json::str(result.data, "title").trimmed();
-                                     game.toast(title.isEmpty() ? QStringLiteral("Entschieden") : title,
-                                                QStringLiteral("good"));
+                                     told = title.isEmpty() ? QStringLiteral("Entschieden") : title;
+                                     game.toast(told, QStringLiteral("good"));
                                  } else {
                                      game.toast(result.message, QStringLiteral("error"));
                                  }
+                                 game.release_notices(told);
                                  game.refresh();
                                  if (done)
                                      done();
@@ -100,6 +116,7 @@ QWidget* option_block(const Option& option, const std::shared_ptr<Choosing>& cho
     // Without an id there is nothing the server could take.
     pick->setEnabled(!option.id.isEmpty());
     choosing->buttons.emplace_back(pick);
+    choosing->usable.push_back(pick->isEnabled());
     const QString id = option.id;
     QObject::connect(pick, &QAbstractButton::clicked, pick,
                      [choosing, content, decision_id, id, done] { choose(choosing, content, decision_id, id, done); });

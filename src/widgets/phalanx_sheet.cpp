@@ -40,9 +40,10 @@ QWidget* fleet_panel(const Json& fleet)
     head->setObjectName(QStringLiteral("phalanx_fleet_head"));
     lines->addWidget(Ui::bold(head));
 
-    Ui::Label* route = wrapping(QStringLiteral("[%1] » [%2] · %3 Schiffe")
-                                    .arg(json::str(fleet, "origin"), json::str(fleet, "target"))
-                                    .arg(json::integer(fleet, "shipCount")),
+    Ui::Label* route = wrapping(QStringLiteral("[%1] » [%2] · %3")
+                                    .arg(json::str(fleet, "origin"), json::str(fleet, "target"),
+                                         Ui::count_text(json::integer(fleet, "shipCount"), QStringLiteral("Schiff"),
+                                                        QStringLiteral("Schiffe"))),
                                 19, Ui::MUTED);
     route->setObjectName(QStringLiteral("phalanx_fleet_route"));
     lines->addWidget(route);
@@ -194,9 +195,10 @@ void PhalanxSheet::_show_record(int64_t asked, const Json& record)
         if (entry.is_object())
             fleets.push_back(&entry);
 
-    Ui::Label* title = wrapping(QStringLiteral("System %1: %2 Flottenbewegungen")
-                                    .arg(json::integer(record, "system", asked))
-                                    .arg(qsizetype(fleets.size())),
+    Ui::Label* title = wrapping(QStringLiteral("System %1: %2")
+                                    .arg(QString::number(json::integer(record, "system", asked)),
+                                         Ui::count_text(int64_t(fleets.size()), QStringLiteral("Flottenbewegung"),
+                                                        QStringLiteral("Flottenbewegungen"))),
                                 24, Ui::lightened(Ui::ACCENT, 0.35));
     title->setFont(Ui::font(700, true, 24));
     title->setObjectName(QStringLiteral("phalanx_title"));
@@ -213,8 +215,10 @@ void PhalanxSheet::_show_record(int64_t asked, const Json& record)
         _results_list->addWidget(fleet_panel(*fleets[i]));
     if (fleets.size() > shown) {
         Ui::Label* more =
-            Ui::label(QStringLiteral("+%1 weitere Flottenbewegungen").arg(qsizetype(fleets.size() - shown)), 19,
-                      Ui::MUTED);
+            Ui::label(QLatin1Char('+') + Ui::count_text(int64_t(fleets.size() - shown),
+                                                        QStringLiteral("weitere Flottenbewegung"),
+                                                        QStringLiteral("weitere Flottenbewegungen")),
+                      19, Ui::MUTED);
         more->setObjectName(QStringLiteral("phalanx_more"));
         _results_list->addWidget(more);
     }

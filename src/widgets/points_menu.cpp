@@ -85,7 +85,8 @@ QWidget* head(const Json& record, const std::array<double, 4>& points, const std
     const double total = number(record, "total");
     const double ranked = number(record, "ranked");
     QLabel* sum = Ui::bold(
-        Ui::label(QStringLiteral("%1 Punkte").arg(Ui::format_num(total)), 34, Ui::TEXT, Qt::AlignHCenter), 800);
+        Ui::label(Ui::count_text_num(total, QStringLiteral("Punkt"), QStringLiteral("Punkte")), 34, Ui::TEXT,
+                  Qt::AlignHCenter), 800);
     sum->setObjectName(QStringLiteral("points_total"));
     col->addWidget(sum);
 
@@ -232,7 +233,9 @@ private:
             add_list(_list, title, number(*planet, "points"), items, QStringLiteral("B_"), CATEGORIES()[0].colour);
         }
         if (more > 0)
-            _list->addWidget(Ui::label(QStringLiteral("+%1 weitere Planeten").arg(more), 19, Ui::MUTED));
+            _list->addWidget(Ui::label(QLatin1Char('+') + Ui::count_text(int64_t(more), QStringLiteral("weiterer Planet"),
+                                                                         QStringLiteral("weitere Planeten")),
+                                       19, Ui::MUTED));
 
         add_list(_list, QStringLiteral("Forschung"), points[1], json::arr(record, "researchItems"),
                  QStringLiteral("R_"), CATEGORIES()[1].colour);

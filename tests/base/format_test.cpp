@@ -47,6 +47,36 @@ private slots:
         QCOMPARE(Ui::format_num(value, compact), text);
     }
 
+    void counts_take_the_singular_only_for_one_data()
+    {
+        QTest::addColumn<double>("n");
+        QTest::addColumn<bool>("as_num");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("one") << 1.0 << false << "1 Planet";
+        QTest::newRow("zero") << 0.0 << false << "0 Planeten";
+        QTest::newRow("two") << 2.0 << false << "2 Planeten";
+        QTest::newRow("eleven") << 11.0 << false << "11 Planeten";
+        QTest::newRow("minus one") << -1.0 << false << "-1 Planeten";
+        QTest::newRow("grouped one") << 1.0 << true << "1 Planet";
+        QTest::newRow("grouped thousand") << 1000.0 << true << "1.000 Planeten";
+        // The noun follows the figure the player reads.
+        QTest::newRow("fraction shown as one") << 1.9 << true << "1 Planet";
+        QTest::newRow("fraction shown as zero") << 0.5 << true << "0 Planeten";
+    }
+    void counts_take_the_singular_only_for_one()
+    {
+        QFETCH(double, n);
+        QFETCH(bool, as_num);
+        QFETCH(QString, text);
+        const QString one = QStringLiteral("Planet"), many = QStringLiteral("Planeten");
+        QCOMPARE(as_num ? Ui::count_text_num(n, one, many) : Ui::count_text(int64_t(n), one, many), text);
+    }
+    void counts_keep_huge_figures_whole()
+    {
+        QCOMPARE(Ui::count_text(std::numeric_limits<int64_t>::max(), QStringLiteral("Schiff"), QStringLiteral("Schiffe")),
+                 QStringLiteral("9223372036854775807 Schiffe"));
+    }
+
     void signed_num_data()
     {
         QTest::addColumn<double>("value");

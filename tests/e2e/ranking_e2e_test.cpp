@@ -109,14 +109,15 @@ private slots:
         const QString points_before = Ui::format_num(std::round(me().points));
         QCOMPARE(row->view().points, points_before);
         QCOMPARE(row->view().place, QString::number(world.rank_of(me())));
-        QCOMPARE(row->view().detail, QStringLiteral("%1 Planeten").arg(me().planets.size()));
+        QCOMPARE(row->view().detail, me().planets.size() == 1 ? QStringLiteral("1 Planet")
+                                                               : QStringLiteral("%1 Planeten").arg(me().planets.size()));
 
         screen()->findChild<QAbstractButton*>("tab_alliances")->click();
         QTRY_VERIFY_WITH_TIMEOUT(!screen()->findChild<RankingPodium*>("ranking_podium"), WAIT_MS);
         RankingRow* ours = own_row(screen());
         QVERIFY(ours);
         QCOMPARE(ours->view().name, QStringLiteral("[RANG] Ranghüter"));
-        QCOMPARE(ours->view().detail, QStringLiteral("1 Mitglieder"));
+        QCOMPARE(ours->view().detail, QStringLiteral("1 Mitglied"));
         // An alliance of one holds its founder's points.
         QCOMPARE(ours->view().points, points_before);
 

@@ -382,6 +382,15 @@ private slots:
         QVERIFY(!Overlay::instance().has_sheet());
     }
 
+    void an_alliance_of_one_reads_in_the_singular()
+    {
+        Json one = entry(4, "NOVA", "Sternenbund");
+        one["members"] = 1;
+        one["points"] = 1;
+        show_with(lonely(Json::array({one})));
+        QVERIFY(texts_in(screen->findChild<QWidget*>("alliance_entry")).contains(QStringLiteral("1 Mitglied · 1 Punkt")));
+    }
+
     void leaving_and_joining_welcome_and_farewell()
     {
         server->route("POST", AllianceScreen::join_path(4), reply(own(false)));

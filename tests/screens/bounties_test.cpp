@@ -220,6 +220,52 @@ private slots:
         QVERIFY(texts_in(screen).contains(QStringLiteral("Gesucht (1)")));
     }
 
+    void the_points_line_names_sponsors_only_when_there_are_some_data()
+    {
+        QTest::addColumn<Json>("sponsors"); // null: no "sponsors" key
+        QTest::addColumn<double>("points");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("two") << Json::array({"Vega", "Orin"}) << 1234.0 << "1.234 Punkte · ausgesetzt von Vega, Orin";
+        QTest::newRow("none") << Json::array() << 1234.0 << "1.234 Punkte";
+        QTest::newRow("only blanks and junk") << Json::array({"", nullptr, Json::object()}) << 1234.0 << "1.234 Punkte";
+        QTest::newRow("no key") << Json() << 1234.0 << "1.234 Punkte";
+        QTest::newRow("one point") << Json::array({"Vega"}) << 1.0 << "1 Punkt · ausgesetzt von Vega";
+    }
+    void the_points_line_names_sponsors_only_when_there_are_some()
+    {
+        QFETCH(Json, sponsors);
+        QFETCH(double, points);
+        QFETCH(QString, line);
+        Json entry = bounty("Vega", 5000);
+        entry["points"] = points;
+        if (sponsors.is_null())
+            entry.erase("sponsors");
+        else
+            entry["sponsors"] = sponsors;
+        show_with(record(Json::array({entry})));
+        const QStringList texts = texts_in(screen->findChild<QWidget*>("bounty_card"));
+        QVERIFY2(texts.contains(line), qPrintable(texts.join('|')));
+        QVERIFY(!texts.join('|').contains(QStringLiteral("ausgesetzt von |")));
+    }
+
+    void the_time_left_counts_down_on_the_card_as_it_stands()
+    {
+        show_with(record(Json::array({bounty("Vega", 5000), bounty("Orin", 7000)})));
+        QWidget* shown = screen->findChild<QWidget*>("bounty_card");
+        const auto left = [this] {
+            QStringList out;
+            for (const QLabel* l : screen->findChildren<QLabel*>("bounty_left"))
+                out << l->text();
+            return out;
+        };
+        QCOMPARE(left(), QStringList({"läuft noch 2T 03:04:05", "läuft noch 2T 03:04:05"}));
+        TestEnv::set_now(TestEnv::now() + 65);
+        FrameClock::instance().advance(ScreenBase::FAST_TICK);
+        QCOMPARE(left(), QStringList({"läuft noch 2T 03:03:00", "läuft noch 2T 03:03:00"}));
+        QCOMPARE(screen->findChild<QWidget*>("bounty_card"), shown);
+        QCOMPARE(server->count("GET", PATH), 1);
+    }
+
     void a_load_after_leaving_is_dropped()
     {
         show_screen({200, json::dump(record(Json::array({bounty("Vega", 5000)}))), 0, true}, Json::object(), false);

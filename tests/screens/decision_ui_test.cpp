@@ -304,6 +304,67 @@ private slots:
         QCOMPARE(toasts.size(), 1);
     }
 
+    // The server announces the outcome as a new message too, in the words of
+    // the answer's title; it may come before or after the answer.
+    void the_outcome_is_toasted_once_however_its_notice_comes_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("notice"); // the live message's title; empty: none
+        QTest::addColumn<bool>("notice_first");
+        QTest::addColumn<QStringList>("told"); // text|kind, in order
+        const QByteArray found = R"({"title":"Reiche Beute im Wrack"})";
+        QTest::newRow("notice before the answer")
+            << 200 << found << "Reiche Beute im Wrack" << true << QStringList{"Reiche Beute im Wrack|good"};
+        QTest::newRow("notice after the answer")
+            << 200 << found << "Reiche Beute im Wrack" << false << QStringList{"Reiche Beute im Wrack|good"};
+        QTest::newRow("no notice") << 200 << found << "" << false << QStringList{"Reiche Beute im Wrack|good"};
+        // Other news that comes meanwhile is told all the same, after the outcome.
+        QTest::newRow("another notice meanwhile")
+            << 200 << found << "Kampfbericht" << true << QStringList{"Reiche Beute im Wrack|good", "Kampfbericht|info"};
+        QTest::newRow("refused, a notice meanwhile")
+            << 409 << QByteArray(R"({"message":"Zu spät."})") << "Kampfbericht" << true
+            << QStringList{"Zu spät.|error", "Kampfbericht|info"};
+    }
+    void the_outcome_is_toasted_once_however_its_notice_comes()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, notice);
+        QFETCH(bool, notice_first);
+        QFETCH(QStringList, told);
+        ScriptedServer::Reply answer{status, body};
+        answer.hold = true;
+        server->route("POST", DecisionUi::decide_path(DECISION), answer);
+        open(record());
+        QSignalSpy toasts(&Game::instance(), &Game::toast);
+        const auto announce = [&notice] {
+            if (!notice.isEmpty())
+                emit Api::instance().live_event(Json{{"type", "message"}, {"kind", "expedition"}, {"title", notice.toStdString()}});
+        };
+        choices()[0]->click();
+        QTRY_COMPARE(server->held(), 1);
+        if (notice_first)
+            announce();
+        server->release(0);
+        QTRY_VERIFY(!toasts.isEmpty());
+        if (!notice_first)
+            announce();
+        QTRY_COMPARE(toasts.size(), told.size());
+        QTest::qWait(50);
+        QStringList said;
+        for (const QList<QVariant>& t : toasts)
+            said << t[0].toString() + QLatin1Char('|') + t[1].toString();
+        QCOMPARE(said, told);
+        // Later news with the same words is news again.
+        if (!notice.isEmpty()) {
+            FrameClock::instance().advance(Game::NOTICE_ECHO_SECONDS + 1);
+            toasts.clear();
+            announce();
+            QCOMPARE(toasts.size(), 1);
+        }
+    }
+
     void a_sheet_closed_meanwhile_still_reports_the_outcome()
     {
         ScriptedServer::Reply answer{200, R"({"title":"Fremde Technik geborgen"})"};

@@ -290,6 +290,54 @@ private slots:
         QVERIFY(button_texts(card_named(screen, "Neuland  (hier)")).isEmpty());
     }
 
+    void counts_of_zero_are_no_ships()
+    {
+        Json state = base_state();
+        state["shipsHere"] = {{"smallCargo", 0}};
+        state["fleetOverview"] = {{"7", {{"smallCargo", 0}}}, {"8", {{"lightFighter", 0}, {"smallCargo", 0}}}};
+        show_with(state);
+        // This planet: the empty text, nothing to send.
+        QWidget* here = screen->findChild<QWidget*>("ships_panel");
+        QVERIFY(texts_in(here).contains("Hier liegen keine Schiffe. Baue welche in der Werft."));
+        QVERIFY(!here->findChild<QAbstractButton*>("send_button"));
+        // The manager: the empty text, no entry, and cards without ships to move.
+        go_to_all();
+        QWidget* summary = screen->findChild<QWidget*>("summary_panel");
+        QVERIFY(texts_in(summary).contains("Du hast noch keine Schiffe."));
+        QVERIFY(!summary->findChild<QWidget*>("total_smallCargo"));
+        QVERIFY(!summary->findChild<QWidget*>("total_lightFighter"));
+        QWidget* far = card_named(screen, "Ferne Welt");
+        QVERIFY(texts_in(far).contains("keine Schiffe"));
+        QVERIFY(texts_in(far).contains("[2:3:4] · 0 Schiffe"));
+        QCOMPARE(button_texts(far), QStringList({"Wechseln"}));
+        QVERIFY(button_texts(card_named(screen, "Neuland  (hier)")).isEmpty());
+        // One ship anywhere is a fleet to list.
+        state["fleetOverview"]["8"]["lightFighter"] = 1;
+        Game::instance()._apply(state);
+        summary = screen->findChild<QWidget*>("summary_panel");
+        QVERIFY(!texts_in(summary).contains("Du hast noch keine Schiffe."));
+        QVERIFY(summary->findChild<QWidget*>("total_lightFighter"));
+        QVERIFY(texts_in(card_named(screen, "Ferne Welt")).contains("[2:3:4] · 1 Schiff"));
+    }
+
+    void singular_counts_read_in_the_singular()
+    {
+        Json state = base_state();
+        state["planets"] = Json::array({state["planets"][0]});
+        state["fleets"] = Json::array({fleet(5, "outbound", -10, 300, 600.0)});
+        state["incoming"] = Json::array({{{"mission", "attack"}, {"owner", "Feind"}, {"origin", "1:1:1"},
+                                          {"target", "1:2:3"}, {"shipCount", 1}, {"arriveAt", at(90)}}});
+        show_with(state);
+        QVERIFY(texts_in(screen->findChild<QWidget*>("incoming_panel")).contains("Angriff von Feind [1:1:1] » 1:2:3 · 1 Schiff"));
+        go_to_all();
+        QWidget* summary = screen->findChild<QWidget*>("summary_panel");
+        QVERIFY2(texts_in(summary).contains("1 Planet · 1 Flotte unterwegs"), qPrintable(texts_in(summary).join('|')));
+        state["planets"].push_back(base_state()["planets"][1]);
+        state["fleets"].push_back(fleet(6, "outbound", -10, 300, 600.0));
+        Game::instance()._apply(state);
+        QVERIFY(texts_in(screen->findChild<QWidget*>("summary_panel")).contains("2 Planeten · 2 Flotten unterwegs"));
+    }
+
     void pull_all_with_a_refused_preview_shows_one_error_and_asks_nothing()
     {
         show_with(base_state());

@@ -502,7 +502,7 @@ private slots:
         QCOMPARE(texts_of(screen, "podium_line"),
                  (QStringList{QStringLiteral("1. Kael [ORB] – 48.210 Punkte"), QStringLiteral("2. Mira – 39.975 Punkte"),
                               QStringLiteral("3. Taro – 31.002 Punkte"), QStringLiteral("4. Vier – 12 Punkte"),
-                              QStringLiteral("0. Null – 1 Punkte")}));
+                              QStringLiteral("0. Null – 1 Punkt")}));
         QList<QColor> colours;
         for (QLabel* l : screen->findChildren<QLabel*>("podium_line"))
             colours << static_cast<Ui::Label*>(l)->colour();

@@ -241,16 +241,27 @@ private slots:
         QVERIFY(!button_in(9, "market_accept"));
     }
 
-    void the_time_left_is_that_of_the_last_build()
+    void the_time_left_counts_down_between_loads()
     {
-        show_with(record(Json::array({offer(3, false, "ore", 12000, "silicon", 5000)})));
+        show_with(record(Json::array({offer(3, false, "ore", 12000, "silicon", 5000),
+                                      offer(9, true, "helium", 2000, "ore", 8000)})));
         QWidget* shown = card(3);
-        TestEnv::set_now(TestEnv::now() + 65);
-        QCoreApplication::processEvents();
         QCOMPARE(card_texts(3).value(1), QStringLiteral("noch 2T 03:04:05"));
+        TestEnv::set_now(TestEnv::now() + 65);
+        FrameClock::instance().advance(ScreenBase::FAST_TICK);
+        // The fast tick rewrites it on the card as it stands, own offers too, with no request.
+        QCOMPARE(card_texts(3).value(1), QStringLiteral("noch 2T 03:03:00"));
+        QCOMPARE(card_texts(9).value(1), QStringLiteral("noch 2T 03:03:00"));
+        QCOMPARE(card(3), shown);
+        QCOMPARE(server->count("GET", PATH), 1);
+        // Past its end it stays at nothing left.
+        TestEnv::set_now(TestEnv::now() + 3 * 86400);
+        FrameClock::instance().advance(ScreenBase::FAST_TICK);
+        QCOMPARE(card_texts(3).value(1), QStringLiteral("noch 0s"));
+        // A load writes it anew on the same card.
+        TestEnv::set_now(TestEnv::now() - 3 * 86400);
         screen->load();
         QTRY_COMPARE(card_texts(3).value(1), QStringLiteral("noch 2T 03:03:00"));
-        // The same card, its time rewritten in place.
         QCOMPARE(card(3), shown);
     }
 

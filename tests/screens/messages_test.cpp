@@ -593,7 +593,8 @@ private slots:
         QFETCH(QList<double>, fills);
         std::unique_ptr<QWidget> view(CombatReport::view(Json{{"planet", "Neuland"}, {"coords", "1:2:3"}, {"rounds", rounds}}));
         QCOMPARE(view->findChild<QLabel*>("combat_place")->text(),
-                 QStringLiteral("Neuland [1:2:3] · %1 Runden").arg(rounds.size()));
+                 rounds.size() == 1 ? QStringLiteral("Neuland [1:2:3] · 1 Runde")
+                                    : QStringLiteral("Neuland [1:2:3] · %1 Runden").arg(rounds.size()));
         const QList<QWidget*> lines = view->findChildren<QWidget*>("round_line");
         QCOMPARE(lines.size() * 2, fills.size());
         for (int i = 0; i < lines.size(); ++i) {

@@ -177,7 +177,7 @@ private slots:
         QTest::addColumn<QVariant>("ends"); // seconds from now, or none
         QTest::addColumn<QString>("shown");
         QTest::newRow("no end") << QVariant() << "–";
-        QTest::newRow("36 hours ahead") << QVariant(36 * 3600.0) << "1 Tage";
+        QTest::newRow("36 hours ahead") << QVariant(36 * 3600.0) << "1 Tag";
         QTest::newRow("already past") << QVariant(-5000.0) << "0 Tage";
     }
     void season_tile()

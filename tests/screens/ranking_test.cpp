@@ -268,7 +268,7 @@ private slots:
             << "2 Planeten";
         QTest::newRow("vacation off")
             << RankingScreen::PLAYERS << player("Rhea", 1, {{"title", "Sternenwacht"}, {"vacation", false}})
-            << "Rhea" << "Sternenwacht · 1 Planeten";
+            << "Rhea" << "Sternenwacht · 1 Planet";
         QTest::newRow("alliance on vacation")
             << RankingScreen::ALLIANCES << alliance("ORB", "Orbit", 1, {{"members", 4}, {"vacation", true}})
             << "[ORB] Orbit" << "4 Mitglieder · Urlaub";
@@ -307,7 +307,7 @@ private slots:
         const QList<RankingRow*> rows = rows_of(screen);
         QCOMPARE(rows.size(), 4);
         QCOMPARE(rows[0]->view().emblem, QStringLiteral("nav_trophy"));
-        QCOMPARE(rows[0]->view().detail, QStringLiteral("Kometenjäger · 1 Planeten"));
+        QCOMPARE(rows[0]->view().detail, QStringLiteral("Kometenjäger · 1 Planet"));
         for (int i = 1; i < 4; ++i)
             QVERIFY2(rows[i]->view().emblem.isEmpty(), qPrintable(rows[i]->view().name));
     }
@@ -371,7 +371,7 @@ private slots:
         show_with(Json::array({player("<b>Fett</b>", 9, {{"alliance", "<i>X</i>"}, {"title", "<u>T</u>"}})}),
                   Json::array({alliance("<s>", "<img src=x>", 1)}));
         QCOMPARE(rows_of(screen)[0]->view().name, QStringLiteral("<b>Fett</b>  [<i>X</i>]"));
-        QCOMPARE(rows_of(screen)[0]->view().detail, QStringLiteral("<u>T</u> · 1 Planeten"));
+        QCOMPARE(rows_of(screen)[0]->view().detail, QStringLiteral("<u>T</u> · 1 Planet"));
         QCOMPARE(podium_of(screen)->columns()[1].name, QStringLiteral("<b>Fett</b>"));
         screen->show_tab(RankingScreen::ALLIANCES);
         QCOMPARE(rows_of(screen)[0]->view().name, QStringLiteral("[<s>] <img src=x>"));

@@ -403,7 +403,7 @@ private slots:
         PhalanxSheet* sheet = open_phalanx();
         QVERIFY(sheet);
         QVERIFY(scan_with(sheet, reply(Json{{"system", 20}, {"fleets", {json::parse(fleet)}}})));
-        QCOMPARE(text_of(sheet, "phalanx_title"), QStringLiteral("System 20: 1 Flottenbewegungen"));
+        QCOMPARE(text_of(sheet, "phalanx_title"), QStringLiteral("System 20: 1 Flottenbewegung"));
         const QList<Ui::Panel*> panels = fleet_panels(sheet);
         QCOMPARE(panels.size(), 1);
         QCOMPARE(text_of(panels[0], "phalanx_fleet_head"), head);
@@ -435,7 +435,7 @@ private slots:
         QVERIFY(scan_with(sheet, reply(Json{{"system", 21}, {"fleets", {scanned("deploy", "outbound", at)}}})));
         QCOMPARE(fleet_panels(sheet).size(), 1);
         QCOMPARE(sheet->findChildren<QLabel*>("phalanx_title").size(), 1);
-        QCOMPARE(text_of(sheet, "phalanx_title"), QStringLiteral("System 21: 1 Flottenbewegungen"));
+        QCOMPARE(text_of(sheet, "phalanx_title"), QStringLiteral("System 21: 1 Flottenbewegung"));
         QCOMPARE(Overlay::instance().sheet_count(), 1);
     }
 

@@ -116,7 +116,7 @@ private slots:
         QCOMPARE(go(3)->text(), QString("Weiter"));
         QCOMPARE(go(4)->text(), QString("Beitreten"));
         // 36 hours left: one whole day.
-        QCOMPARE(panel(3)->findChild<QLabel*>("info")->text(), QString("Tempo ×2 · 5 Spieler · noch 1 Tage"));
+        QCOMPARE(panel(3)->findChild<QLabel*>("info")->text(), QString("Tempo ×2 · 5 Spieler · noch 1 Tag"));
         QCOMPARE(panel(4)->findChild<QLabel*>("info")->text(), QString("Tempo ×1,5 · 12 Spieler"));
         // The panels keep the order received.
         QTRY_VERIFY(panel(3)->y() < panel(4)->y());
@@ -152,9 +152,9 @@ private slots:
     {
         QTest::addColumn<QByteArray>("universe");
         QTest::addColumn<QString>("days");
-        QTest::newRow("36 hours left") << QByteArray(R"({"endsAt":"2027-01-16T20:00:00Z"})") << " · noch 1 Tage";
+        QTest::newRow("36 hours left") << QByteArray(R"({"endsAt":"2027-01-16T20:00:00Z"})") << " · noch 1 Tag";
         QTest::newRow("just under two days")
-            << QByteArray(R"({"endsAt":"2027-01-17T07:59:59.999Z"})") << " · noch 1 Tage";
+            << QByteArray(R"({"endsAt":"2027-01-17T07:59:59.999Z"})") << " · noch 1 Tag";
         QTest::newRow("ten days") << QByteArray(R"({"endsAt":"2027-01-25T08:00:00Z"})") << " · noch 10 Tage";
         QTest::newRow("an hour left") << QByteArray(R"({"endsAt":"2027-01-15T09:00:00Z"})") << " · noch 0 Tage";
         QTest::newRow("ended yesterday") << QByteArray(R"({"endsAt":"2027-01-14T07:00:00Z"})") << " · noch 0 Tage";
@@ -309,7 +309,7 @@ private slots:
         QTest::newRow("two seasons")
             << QByteArray(R"([{"name":"S1","top":[{"rank":1,"name":"A","points":1}]},
                              {"name":"S2","top":[{"rank":1,"name":"B","points":2}]}])")
-            << QStringList{"1. A – 1 Punkte", "1. B – 2 Punkte"} << QList<QColor>{gold, gold};
+            << QStringList{"1. A – 1 Punkt", "1. B – 2 Punkte"} << QList<QColor>{gold, gold};
         QTest::newRow("hostile entries")
             << QByteArray(R"([{"name":"<i>S</i>","top":[{"name":"<b>X</b>","points":"viel"},"kaputt",
                                                        {"rank":"zwei","name":null,"points":1e40}]},

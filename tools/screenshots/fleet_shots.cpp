@@ -48,10 +48,8 @@ void shoot_tab(const ShotContext& ctx, const QString& name, const Json& state, c
         // The countdowns written by the fast tick.
         FrameClock::instance().advance(Fleet::FAST_TICK);
         save_shot(ctx, stage.host.get(), name + (landscape ? "_landscape" : ""), size);
-        if (!landscape) {
-            const int tall = stage.screen->scroll->widget()->sizeHint().height() + Ui::px(8);
-            save_shot(ctx, stage.host.get(), name + "_all", QSize(size.width(), tall));
-        }
+        if (!landscape)
+            save_whole(ctx, stage.host.get(), *stage.screen, name + "_all", size.width());
     }
     Game::instance().reset();
 }

@@ -180,10 +180,8 @@ SHOT_PAGE(galaxy_system)
         const bool landscape = size.width() > size.height();
         Stage stage(size);
         save_shot(ctx, stage.host.get(), landscape ? "galaxy_system_landscape" : "galaxy_system", size);
-        if (!landscape) {
-            const int tall = stage.screen->scroll->widget()->sizeHint().height() + Ui::px(8);
-            save_shot(ctx, stage.host.get(), "galaxy_system_all", QSize(size.width(), tall));
-        }
+        if (!landscape)
+            save_whole(ctx, stage.host.get(), *stage.screen, "galaxy_system_all", size.width());
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "shots.h"
 
+#include "screens/screen_base.h"
 #include "ui/ui.h"
 #include "widgets/starfield.h"
 
@@ -12,9 +13,12 @@
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextStream>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -62,6 +66,27 @@ void save_shot(const ShotContext& ctx, QWidget* widget, const QString& name, QSi
         std::fprintf(stderr, "could not write %s\n", qPrintable(path));
     else
         std::printf("%s\n", qPrintable(path));
+}
+
+void save_whole(const ShotContext& ctx, QWidget* host, const ScreenBase& screen, const QString& name, int width,
+                int at_least)
+{
+    // Wrapped lines and grid rows find their height only at the width they
+    // stand in, so the picture grows by what the column still runs past its
+    // view until nothing of it is cut.
+    int tall = std::max(at_least, screen.scroll->widget()->sizeHint().height() + Ui::px(8));
+    host->setAttribute(Qt::WA_DontShowOnScreen, true);
+    host->show();
+    for (int round = 0; round < 8; ++round) {
+        host->resize(width, tall);
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        const int over = screen.scroll->verticalScrollBar()->maximum();
+        if (over <= 0)
+            break;
+        tall += over;
+    }
+    save_shot(ctx, host, name, QSize(width, tall));
 }
 
 int main(int argc, char** argv)

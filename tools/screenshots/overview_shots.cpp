@@ -74,10 +74,8 @@ void shoot(const ShotContext& ctx, const char* name, const Json& state)
         const QString suffix = !landscape ? QString() : size == two_lists ? QStringLiteral("_landscape_two")
                                                                            : QStringLiteral("_landscape");
         save_shot(ctx, stage.host.get(), QString::fromLatin1(name) + suffix, size);
-        if (!landscape) {
-            const int tall = stage.screen->scroll->widget()->sizeHint().height() + Ui::px(8);
-            save_shot(ctx, stage.host.get(), QString::fromLatin1(name) + "_all", QSize(size.width(), tall));
-        }
+        if (!landscape)
+            save_whole(ctx, stage.host.get(), *stage.screen, QString::fromLatin1(name) + "_all", size.width());
     }
     Game::instance().reset();
 }

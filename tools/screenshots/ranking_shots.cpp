@@ -80,10 +80,8 @@ void shoot(const ShotContext& ctx, const QString& name, const Json& record, cons
         stage.screen->show_tab(tab);
         QTest::qWait(50);
         save_shot(ctx, stage.host.get(), name + (landscape ? "_landscape" : ""), size);
-        if (!landscape) {
-            const int tall = stage.screen->scroll->widget()->sizeHint().height() + Ui::px(8);
-            save_shot(ctx, stage.host.get(), name + "_all", QSize(size.width(), std::max(tall, size.height())));
-        }
+        if (!landscape)
+            save_whole(ctx, stage.host.get(), *stage.screen, name + "_all", size.width(), size.height());
     }
     Game::instance().reset();
     Api::instance().base_url = was_url;

@@ -61,10 +61,8 @@ void shoot_screen(const ShotContext& ctx, const QString& name, const Json& state
         const bool landscape = size.width() > size.height();
         ScreenStage<Screen> stage(size);
         save_shot(ctx, stage.host.get(), name + (landscape ? "_landscape" : ""), size);
-        if (!landscape) {
-            const int tall = stage.screen->scroll->widget()->sizeHint().height() + Ui::px(8);
-            save_shot(ctx, stage.host.get(), name + "_all", QSize(size.width(), tall));
-        }
+        if (!landscape)
+            save_whole(ctx, stage.host.get(), *stage.screen, name + "_all", size.width());
     }
     Game::instance().reset();
 }
@@ -165,18 +163,12 @@ struct ServedStage {
 };
 
 // Saves the stage's host at `size` as `name` (with "_landscape" when wide);
-// in portrait with `whole` also "_all", the whole column, its wrapped lines
-// counted at the width the column has.
+// in portrait with `whole` also "_all", the whole column.
 template <class Stage>
 void save_stage(const ShotContext& ctx, Stage& stage, const QString& name, QSize size, bool whole = true)
 {
     const bool landscape = size.width() > size.height();
     save_shot(ctx, stage.host.get(), name + (landscape ? "_landscape" : ""), size);
-    if (!landscape && whole) {
-        const QWidget* column = stage.screen->scroll->widget();
-        const int tall =
-            (column->hasHeightForWidth() ? column->heightForWidth(column->width()) : column->sizeHint().height()) +
-            Ui::px(8);
-        save_shot(ctx, stage.host.get(), name + "_all", QSize(size.width(), tall));
-    }
+    if (!landscape && whole)
+        save_whole(ctx, stage.host.get(), *stage.screen, name + "_all", size.width());
 }

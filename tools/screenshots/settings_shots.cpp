@@ -54,10 +54,8 @@ void shoot(const ShotContext& ctx, const QString& name, const Json& state,
         if (fill)
             fill(stage.screen);
         save_shot(ctx, stage.host.get(), name + (landscape ? "_landscape" : ""), size);
-        if (!landscape) {
-            const int tall = stage.screen->scroll->widget()->sizeHint().height() + Ui::px(8);
-            save_shot(ctx, stage.host.get(), name + "_all", QSize(size.width(), tall));
-        }
+        if (!landscape)
+            save_whole(ctx, stage.host.get(), *stage.screen, name + "_all", size.width());
     }
     Game::instance().reset();
     Api::instance().base_url = base;

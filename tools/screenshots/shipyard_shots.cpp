@@ -81,11 +81,8 @@ void shoot(const ShotContext& ctx, const char* name, const Json& state,
             choose(stage.screen);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         save_shot(ctx, stage.host.get(), QString::fromLatin1(name) + (landscape ? "_landscape" : ""), size);
-        if (!landscape) {
-            // The whole column in one picture.
-            const int tall = stage.screen->scroll->widget()->sizeHint().height() + Ui::px(8);
-            save_shot(ctx, stage.host.get(), QString::fromLatin1(name) + "_all", QSize(size.width(), tall));
-        }
+        if (!landscape)
+            save_whole(ctx, stage.host.get(), *stage.screen, QString::fromLatin1(name) + "_all", size.width());
     }
     Game::instance().reset();
 }

@@ -9,6 +9,7 @@
 #include <functional>
 
 class QWidget;
+class ScreenBase;
 
 struct ShotContext {
     QString out_dir;
@@ -20,6 +21,11 @@ struct ShotContext {
 // behind it when `backdrop`) and writes out_dir/<name>.png.
 void save_shot(const ShotContext& ctx, QWidget* widget, const QString& name, QSize size,
                bool backdrop = true);
+
+// Saves `host` as `name`, `width` wide and as tall as the whole column of
+// `screen` (at least `at_least`).
+void save_whole(const ShotContext& ctx, QWidget* host, const ScreenBase& screen, const QString& name, int width,
+                int at_least = 0);
 
 struct ShotRegistrar {
     ShotRegistrar(const char* name, void (*page)(const ShotContext&));

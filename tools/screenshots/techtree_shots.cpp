@@ -146,12 +146,7 @@ void shoot(const ShotContext& ctx, const QString& name, const std::function<void
         if (!landscape && whole_column) {
             Overlay::instance().close_all();
             stage.screen->scroll->verticalScrollBar()->setValue(0);
-            // The wrapping rows (subtitle, filters) count at the width they stand in.
-            QWidget* column = stage.screen->scroll->widget();
-            const int content = std::max(column->sizeHint().height(),
-                                         column->hasHeightForWidth() ? column->heightForWidth(column->width()) : 0);
-            const int tall = content + Ui::px(8);
-            save_shot(ctx, stage.host.get(), name + "_all", QSize(size.width(), tall));
+            save_whole(ctx, stage.host.get(), *stage.screen, name + "_all", size.width());
         }
     }
 }

@@ -391,9 +391,10 @@ void AllianceScreen::_list(const Json& record)
         const int64_t id = json::integer(a, "id");
         const QString tag = json::str(a, "tag");
         const QString title = QStringLiteral("[%1] %2").arg(tag, json::str(a, "name"));
-        const QString counts = QStringLiteral("%1 Mitglieder · %2 Punkte")
-                                   .arg(json::integer(a, "members"))
-                                   .arg(Ui::format_num(json::num(a, "points")));
+        const QString counts =
+            QStringLiteral("%1 · %2")
+                .arg(Ui::count_text(json::integer(a, "members"), QStringLiteral("Mitglied"), QStringLiteral("Mitglieder")),
+                     Ui::count_text_num(json::num(a, "points"), QStringLiteral("Punkt"), QStringLiteral("Punkte")));
         const QString description = json::str(a, "description");
         const Json data = Json::array({id, title.toStdString(), counts.toStdString(), description.toStdString()});
         kept(QStringLiteral("alliance_entry"), data, [=, this] {

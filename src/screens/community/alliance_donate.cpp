@@ -139,9 +139,7 @@ void AllianceDonate::send()
     for (auto& [res, s] : _spins)
         if (s)
             s->interpretText();
-    _sending = true;
-    if (_send)
-        _send->setEnabled(false);
+    _set_sending(true);
     const QPointer<AllianceDonate> form(this);
     const QPointer<QObject> context = _context;
     const bool has_context = !_context.isNull();
@@ -156,11 +154,21 @@ void AllianceDonate::send()
                            QStringLiteral("good"));
             else if (result.status != 401)
                 game.toast(result.message, QStringLiteral("error"));
-            // Only this sheet: the player may have opened another one over it.
+            // Only this sheet: the player may have opened another one over it;
+            // then it stays, usable again.
+            if (form)
+                form->_set_sending(false);
             if (form && Overlay::instance().is_top(form))
                 Overlay::instance().close_sheet();
             game.refresh();
             if (answered && (!has_context || context))
                 answered();
         });
+}
+
+void AllianceDonate::_set_sending(bool on)
+{
+    _sending = on;
+    if (_send)
+        _send->setEnabled(!on);
 }

@@ -63,6 +63,8 @@ public:
     bool sending() const { return _sending; }
 
 private:
+    void _set_sending(bool on);
+
     QString _type;
     std::map<QString, QPointer<DonationSpin>> _spins;
     QPointer<Ui::Button> _send;

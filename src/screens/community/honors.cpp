@@ -533,8 +533,10 @@ void HonorsScreen::_hall_of_fame(const Hall& hall)
         std::vector<std::pair<QString, QColor>> lines;
         for (const Place& p : season.podium) {
             const QString tag = p.alliance.isEmpty() ? QString() : QStringLiteral(" [%1]").arg(p.alliance);
-            const QString text = QStringLiteral("%1. %2%3 – %4 Punkte")
-                                     .arg(QString::number(p.rank), p.name, tag, Ui::format_num(p.points));
+            const QString text =
+                QStringLiteral("%1. %2%3 – %4")
+                    .arg(QString::number(p.rank), p.name, tag,
+                         Ui::count_text_num(p.points, QStringLiteral("Punkt"), QStringLiteral("Punkte")));
             lines.emplace_back(text, place_colour(p.rank));
             data.push_back(Json::array({s(text), s(lines.back().second.name())}));
         }

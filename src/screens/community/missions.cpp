@@ -73,7 +73,9 @@ void Missions::build()
         _quest(_quests[i], int(i) + 1);
     target = outer;
     if (_quests.size() > shown) {
-        const QString more = QStringLiteral("+%1 weitere Missionen").arg(qsizetype(_quests.size() - shown));
+        const QString more = QLatin1Char('+') + Ui::count_text(int64_t(_quests.size() - shown),
+                                                               QStringLiteral("weitere Mission"),
+                                                               QStringLiteral("weitere Missionen"));
         kept(QStringLiteral("more"), Json(more.toStdString()), [more] { return Ui::label(more, 20, Ui::MUTED); });
     }
 }
@@ -158,10 +160,10 @@ void Missions::claim(const QString& quest_id)
     Game::instance().act(claim_path(quest_id), body, QStringLiteral("Belohnung erhalten!"), this,
                          [this, quest_id](bool ok) {
                              _claiming.remove(quest_id);
-                             // A refusal leaves the list as it was, with the button free again.
+                             // The button is free again at once, whatever the answer and
+                             // whether the list that follows a success arrives or not.
+                             rebuild();
                              if (ok)
                                  load();
-                             else
-                                 rebuild();
                          });
 }

@@ -61,7 +61,7 @@ RankingRow::View RankingRow::player_view(const Json& row, size_t position)
     const QString title = text_of(row, "title");
     if (!title.isEmpty())
         v.detail = title + QStringLiteral(" · ");
-    v.detail += QStringLiteral("%1 Planeten").arg(json::integer(row, "planets"));
+    v.detail += Ui::count_text(json::integer(row, "planets"), QStringLiteral("Planet"), QStringLiteral("Planeten"));
     if (json::boolean(row, "vacation"))
         v.detail += QStringLiteral(" · Urlaub");
     return v;
@@ -72,7 +72,7 @@ RankingRow::View RankingRow::alliance_view(const Json& row, size_t position)
     View v = common_view(row, position);
     // One pass: a tag holding "%1" must not take the name.
     v.name = QStringLiteral("[%1] %2").arg(text_of(row, "tag"), text_of(row, "name"));
-    v.detail = QStringLiteral("%1 Mitglieder").arg(json::integer(row, "members"));
+    v.detail = Ui::count_text(json::integer(row, "members"), QStringLiteral("Mitglied"), QStringLiteral("Mitglieder"));
     if (json::boolean(row, "vacation"))
         v.detail += QStringLiteral(" · Urlaub");
     return v;

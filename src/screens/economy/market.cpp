@@ -89,9 +89,19 @@ void MarketScreen::build()
     header(QStringLiteral("Handel"),
            QStringLiteral("Tausche Rohstoffe mit anderen Spielern. Angebote halten die Ware zurück, nach dem Annehmen "
                           "liefern Frachter beide Seiten."));
+    _expiries.clear();
     if (!_record)
         return;
     _offers(*_record);
+}
+
+void MarketScreen::tick_fast()
+{
+    // The times left count down between loads; only the text changes.
+    const double now = Api::instance().server_now();
+    for (const auto& [card, expires] : _expiries)
+        if (card)
+            MarketCard::set_left(card, expires - now);
 }
 
 void MarketScreen::_offers(const Json& record)
@@ -123,6 +133,7 @@ void MarketScreen::_offers(const Json& record)
                 return made;
             });
             MarketCard::set_left(card, how.seconds_left);
+            _expiries.emplace_back(card, now + how.seconds_left);
             if (QAbstractButton* b = button_of(card))
                 b->setEnabled(!how.short_of && !_pressed.contains(id));
         }

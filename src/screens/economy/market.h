@@ -4,8 +4,8 @@
 // offers, each to be withdrawn.
 //
 // It loads its own record, when created and after each of its orders, and
-// does not follow the planet state: the accept buttons and the times left
-// are those of the last build. Only the answer to the newest load is taken,
+// does not follow the planet state: the accept buttons are those of the
+// last build; the times left count down on the fast tick. Only the answer to the newest load is taken,
 // and none after the screen was left. The resources chosen in the form live
 // as long as the screen; so do the amounts the player typed, until an offer
 // was placed (untyped amounts follow the server's minimum).
@@ -19,6 +19,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
+#include <vector>
 
 struct ApiResult;
 class MarketForm;
@@ -47,6 +49,7 @@ public:
 
 protected:
     void build() override;
+    void tick_fast() override;
 
 private:
     void _take(int seq, ApiResult& result);
@@ -67,4 +70,6 @@ private:
     QPointer<MarketForm> _form_widget;
     // Offers whose accept or withdraw is on its way.
     QSet<int64_t> _pressed;
+    // The cards of the last build and when each offer lapses (server clock).
+    std::vector<std::pair<QPointer<QWidget>, double>> _expiries;
 };

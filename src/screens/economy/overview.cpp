@@ -224,7 +224,7 @@ void Overview::_tiles(const Json& state, double now)
     QString days = QStringLiteral("–");
     if (universe.ends.valid()) {
         const double left = std::max(0.0, std::trunc((universe.ends.at - now) / 86400.0));
-        days = QStringLiteral("%1 Tage").arg(qint64(std::min(left, 1e15)));
+        days = Ui::count_text(qint64(std::min(left, 1e15)), QStringLiteral("Tag"), QStringLiteral("Tage"));
     }
     const Json data = Json::array({rank.toStdString(), points.toStdString(), days.toStdString()});
     kept(QStringLiteral("tiles"), data, [rank, points, days] {
@@ -285,7 +285,7 @@ void Overview::_hostile(const Json& state, double now)
             QStringLiteral("%1 von %2 [%3] » %4")
                 .arg(fleet.mission == QLatin1String("attack") ? QStringLiteral("Angriff") : QStringLiteral("Spionage"),
                      fleet.owner, fleet.origin, fleet.target);
-        const QString ships = QStringLiteral("%1 Schiffe").arg(fleet.ship_count);
+        const QString ships = Ui::count_text(fleet.ship_count, QStringLiteral("Schiff"), QStringLiteral("Schiffe"));
         const QString arrives = fleet.arrives.text;
         const Json data =
             Json::array({head.toStdString(), ships.toStdString(), arrives.toStdString(), starts.toStdString()});
@@ -304,7 +304,8 @@ void Overview::_hostile(const Json& state, double now)
         });
     }
     if (more > 0) {
-        const QString text = QStringLiteral("+%1 weitere feindliche Flotten").arg(qsizetype(more));
+        const QString text = QLatin1Char('+') + Ui::count_text(int64_t(more), QStringLiteral("weitere feindliche Flotte"),
+                                                               QStringLiteral("weitere feindliche Flotten"));
         kept(QStringLiteral("hostile_more"), Json(text.toStdString()),
              [text] { return Ui::label(text, 20, Ui::BAD, Qt::AlignCenter); });
     }
@@ -428,11 +429,10 @@ void Overview::_mission(const Json& state)
             connect(claim, &QAbstractButton::clicked, claim, [claim, path, planet_id] {
                 // Once: a second press while the first is on its way would claim twice.
                 claim->setEnabled(false);
+                // Free again with any answer: a success without a planet state
+                // (or with an equal one) keeps this very panel and its button.
                 Game::instance().act(path, Json{{"planetId", planet_id}}, QStringLiteral("Belohnung erhalten!"), claim,
-                                     [claim](bool ok) {
-                                         if (!ok)
-                                             claim->setEnabled(true);
-                                     });
+                                     [claim](bool) { claim->setEnabled(true); });
             });
             reward->addWidget(claim, 0, Qt::AlignVCenter);
         } else {

@@ -113,10 +113,9 @@ void choose(const std::shared_ptr<Choosing>& choosing, QWidget* sheet, const QSt
         body["type"] = json::from_qstring(type);
         Game::instance().act(choose_path(planet_id), body, QStringLiteral("%1 eingerichtet").arg(name), sheet,
                              [choosing](bool ok) {
+                                 choosing->hold(false);
                                  if (ok)
                                      Overlay::instance().close_all();
-                                 else
-                                     choosing->hold(false);
                              });
     };
     if (!costs) {

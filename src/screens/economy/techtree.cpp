@@ -121,7 +121,9 @@ void TechTreeScreen::build()
     add(canvas);
 
     if (_dropped > 0) {
-        const QString more = QStringLiteral("%1 weitere Felder nicht gezeigt").arg(Ui::format_num(double(_dropped)));
+        const QString more = Ui::count_text_num(double(_dropped), QStringLiteral("weiteres Feld"),
+                                                QStringLiteral("weitere Felder")) +
+                             QStringLiteral(" nicht gezeigt");
         kept(QStringLiteral("dropped"), Json(more.toStdString()), [more] {
             Ui::Label* label = Ui::label(more, 20, Ui::MUTED, Qt::AlignHCenter, true);
             label->setObjectName(QStringLiteral("techtree_dropped"));

@@ -54,7 +54,7 @@ QString Universe::days_part(const Json& universe, double now)
     if (!(end > 0))
         return {};
     const double days = std::max(0.0, std::trunc((end - now) / SECONDS_PER_DAY));
-    return QStringLiteral(" · noch %1 Tage").arg(static_cast<qint64>(days));
+    return QStringLiteral(" · noch ") + Ui::count_text(static_cast<qint64>(days), QStringLiteral("Tag"), QStringLiteral("Tage"));
 }
 
 QString Universe::info_line(const Json& universe, double now)
@@ -302,9 +302,10 @@ QWidget* Universe::_season_panel(const Json& season)
         const Json& entry = top[i];
         // Without a rank of its own, an entry's place in the list is its rank.
         const int64_t rank = json::integer(entry, "rank", int64_t(i) + 1);
-        const QString text = QStringLiteral("%1. %2 – %3 Punkte")
+        const QString text = QStringLiteral("%1. %2 – %3")
                                  .arg(QString::number(rank), json::str(entry, "name"),
-                                      Ui::format_num(json::num(entry, "points", 0.0)));
+                                      Ui::count_text_num(json::num(entry, "points", 0.0), QStringLiteral("Punkt"),
+                                                         QStringLiteral("Punkte")));
         auto* line = Ui::label(text, 24, medal_colour(rank), Qt::AlignLeft, true);
         line->setObjectName(QStringLiteral("place"));
         lines->addWidget(line);

@@ -45,6 +45,13 @@ Json counts_json(const PlanetState::UnitCounts& counts)
     return out;
 }
 
+// The types of which there is at least one: a count of 0 is no ship to show or send.
+PlanetState::UnitCounts present(PlanetState::UnitCounts counts)
+{
+    std::erase_if(counts.entries, [](const auto& entry) { return entry.second <= 0; });
+    return counts;
+}
+
 Ui::Panel* list_of(const QColor& fill, double gap = 10)
 {
     Ui::Panel* panel = Ui::panel(fill);
@@ -175,7 +182,7 @@ void Fleet::_tabs()
 void Fleet::_here(const Json& state)
 {
     const PlanetState::Planet planet = PlanetState::planet(state);
-    const PlanetState::UnitCounts here = PlanetState::ships_here(state);
+    const PlanetState::UnitCounts here = present(PlanetState::ships_here(state));
     const Json ships_data = Json::array({planet.name.toStdString(), counts_json(here)});
     kept(QStringLiteral("ships_here"), ships_data, [planet, here] {
         Ui::Panel* panel = list_of(SHIPS_FILL, 12);
@@ -198,9 +205,10 @@ void Fleet::_here(const Json& state)
     for (const PlanetState::Incoming& fleet : PlanetState::incoming(state)) {
         if (shown++ == MAX_CARDS)
             break;
-        const QString text = QStringLiteral("%1 von %2 [%3] » %4 · %5 Schiffe")
-                                 .arg(incoming_noun(fleet.mission), fleet.owner, fleet.origin, fleet.target)
-                                 .arg(fleet.ship_count);
+        const QString text =
+            QStringLiteral("%1 von %2 [%3] » %4 · %5")
+                .arg(incoming_noun(fleet.mission), fleet.owner, fleet.origin, fleet.target,
+                     Ui::count_text(fleet.ship_count, QStringLiteral("Schiff"), QStringLiteral("Schiffe")));
         const bool hostile = fleet.hostile();
         const double at = fleet.arrives.at;
         kept(QStringLiteral("incoming"), Json::array({text.toStdString(), hostile, at}), [this, text, hostile, at] {
@@ -327,7 +335,9 @@ void Fleet::_fleet_cards(const Json& state, bool in_grid)
         });
     }
     if (fleets.size() > shown) {
-        const QString more = QStringLiteral("+%1 weitere Flotten").arg(qsizetype(fleets.size() - shown));
+        const QString more = QLatin1Char('+') + Ui::count_text(int64_t(fleets.size() - shown),
+                                                               QStringLiteral("weitere Flotte"),
+                                                               QStringLiteral("weitere Flotten"));
         kept(QStringLiteral("more_fleets"), Json(more.toStdString()), [more] { return Ui::label(more, 20, Ui::MUTED); });
     }
     target = outer;
@@ -362,7 +372,11 @@ void Fleet::_all(const Json& state)
         if (here > 0 || away > 0)
             totals.push_back({type, saturating_add(here, away), away});
     }
-    const bool none = stationed.isEmpty() && flying.isEmpty();
+    // Counts of 0 are no ships: an overview holding only those has none to list.
+    const auto positive = [](const QHash<QString, int64_t>& counts) {
+        return std::any_of(counts.cbegin(), counts.cend(), [](int64_t n) { return n > 0; });
+    };
+    const bool none = !positive(stationed) && !positive(flying);
     const int columns = std::clamp(int(Ui::content_width / 330.0), 1, 5);
     Json summary = Json::array({qsizetype(planets.size()), qsizetype(fleets.size()), none, columns});
     for (const Total& t : totals)
@@ -373,7 +387,9 @@ void Fleet::_all(const Json& state)
         panel->setObjectName(QStringLiteral("summary_panel"));
         panel->layout()->addWidget(Cards::section(
             QStringLiteral("Gesamtbestand"),
-            QStringLiteral("%1 Planeten · %2 Flotten unterwegs").arg(planet_count).arg(fleet_count)));
+            QStringLiteral("%1 · %2 unterwegs")
+                .arg(Ui::count_text(planet_count, QStringLiteral("Planet"), QStringLiteral("Planeten")),
+                     Ui::count_text(fleet_count, QStringLiteral("Flotte"), QStringLiteral("Flotten")))));
         if (none)
             panel->layout()->addWidget(Ui::label(QStringLiteral("Du hast noch keine Schiffe."), 20, Ui::MUTED));
         auto* cells = new QWidget;
@@ -419,7 +435,7 @@ void Fleet::_all(const Json& state)
     for (const PlanetState::PlanetSummary& p : planets) {
         if (shown++ == MAX_CARDS)
             break;
-        const PlanetState::UnitCounts counts = PlanetState::ships_on(state, p.id);
+        const PlanetState::UnitCounts counts = present(PlanetState::ships_on(state, p.id));
         const bool is_here = p.id == current;
         const Json data = Json::array({p.id, p.name.toStdString(), p.coords.toStdString(), p.temperature, is_here,
                                        counts_json(counts), here_planet.name.toStdString(), here_planet.sector,
@@ -436,7 +452,10 @@ void Fleet::_all(const Json& state)
             Ui::bold(name);
             texts->addWidget(name);
             texts->addWidget(Ui::label(
-                QStringLiteral("[%1] · %2 Schiffe").arg(p.coords, Ui::format_num(double(counts.total()))), 18, Ui::MUTED));
+                QStringLiteral("[%1] · %2")
+                    .arg(p.coords, Ui::count_text_num(double(counts.total()), QStringLiteral("Schiff"),
+                                                      QStringLiteral("Schiffe"))),
+                18, Ui::MUTED));
             head->addLayout(texts, 1);
             column_of(panel)->addLayout(head);
             if (counts.empty())

@@ -157,7 +157,7 @@ void Galaxy::_navigation(int sector, int system)
 {
     const QString title = QStringLiteral("System %1:%2").arg(sector).arg(system);
     const int64_t count = _record && _record->systems ? *_record->systems : 0;
-    const QString subtitle = QStringLiteral("von %1 Systemen").arg(count);
+    const QString subtitle = QStringLiteral("von ") + Ui::count_text(count, QStringLiteral("System"), QStringLiteral("Systemen"));
     kept(QStringLiteral("galaxy_nav"), Json::array({title.toStdString(), subtitle.toStdString()}),
          [this, title, subtitle] {
         auto* row = new QWidget;

@@ -8,6 +8,7 @@
 #include "widgets/cards.h"
 
 #include <QGridLayout>
+#include <QLabel>
 #include <QStringList>
 
 #include <algorithm>
@@ -72,6 +73,8 @@ QString sponsors_text(const Json& sponsors)
     return text;
 }
 
+QString left_text(double seconds) { return QStringLiteral("läuft noch %1").arg(Ui::format_duration(seconds)); }
+
 QVBoxLayout* column_of(QWidget* panel) { return static_cast<QVBoxLayout*>(panel->layout()); }
 
 } // namespace
@@ -122,6 +125,7 @@ void Bounties::build()
     header(QStringLiteral("Kopfgeld"),
            QStringLiteral("Setze Rohstoffe auf einen Rivalen aus. Wer ihn im Kampf besiegt und ihm genug zerstört, "
                           "kassiert."));
+    _expiries.clear();
     if (!_record)
         return;
     _cards(*_record);
@@ -155,18 +159,19 @@ void Bounties::_cards(const Json& record)
         const bool me = json::boolean(b, "isMe");
         const double total = json::num(b, "total");
         const QString name = json::str(b, "target") + (me ? QStringLiteral("  (du!)") : QString());
-        const QString points =
-            QStringLiteral("%1 Punkte · ausgesetzt von %2")
-                .arg(Ui::format_num(json::num(b, "points")), sponsors_text(json::arr(b, "sponsors")));
+        // Without a sponsor to name, the clause about them is left out.
+        const QString sponsors = sponsors_text(json::arr(b, "sponsors"));
+        QString points = Ui::count_text_num(json::num(b, "points"), QStringLiteral("Punkt"), QStringLiteral("Punkte"));
+        if (!sponsors.isEmpty())
+            points += QStringLiteral(" · ausgesetzt von ") + sponsors;
         const QString condition = QStringLiteral("Bedingung: Sieg und Verluste im Wert von mind. %1")
                                       .arg(Ui::format_num(total * claim_share));
-        // Written once per build; it does not count down while shown.
-        const QString left = QStringLiteral("läuft noch %1")
-                                 .arg(Ui::format_duration(Api::parse_time(json::str(b, "expiresAt")) - now));
+        const double expires = Api::parse_time(json::str(b, "expiresAt"));
         const QString sum = Ui::format_num(total, true);
-        const Json data = Json::array({name.toStdString(), me, points.toStdString(), condition.toStdString(),
-                                       left.toStdString(), sum.toStdString()});
-        kept(QStringLiteral("bounty"), data, [=] {
+        // The time left is not part of it: the fast tick counts it down on the card as it stands.
+        const Json data =
+            Json::array({name.toStdString(), me, points.toStdString(), condition.toStdString(), sum.toStdString()});
+        QWidget* card = kept(QStringLiteral("bounty"), data, [=] {
             Ui::Panel* panel = Ui::panel(me ? WANTED_ME_FILL : Ui::GLASS);
             panel->setObjectName(QStringLiteral("bounty_card"));
             auto* row = Ui::hbox(14);
@@ -177,14 +182,21 @@ void Bounties::_cards(const Json& record)
             who->setObjectName(QStringLiteral("bounty_target"));
             Ui::bold(who);
             texts->addWidget(who);
-            for (const QString& line : {points, condition, left})
+            for (const QString& line : {points, condition})
                 texts->addWidget(Ui::label(line, 19, Ui::MUTED, Qt::AlignLeft, true));
+            Ui::Label* left = Ui::label(QString(), 19, Ui::MUTED, Qt::AlignLeft, true);
+            left->setObjectName(QStringLiteral("bounty_left"));
+            texts->addWidget(left);
             row->addLayout(texts, 1);
             Ui::Label* amount = Ui::title(sum, 28, Ui::WARN);
             amount->setObjectName(QStringLiteral("bounty_total"));
             row->addWidget(amount, 0, Qt::AlignTop | Qt::AlignRight);
             return panel;
         });
+        if (auto* left = card ? card->findChild<QLabel*>(QStringLiteral("bounty_left")) : nullptr) {
+            _expiries.emplace_back(left, expires);
+            left->setText(left_text(expires - now));
+        }
     }
     if (bounties.size() > shown) {
         const QString more = QStringLiteral("+%1 weitere").arg(qsizetype(bounties.size() - shown));
@@ -194,14 +206,25 @@ void Bounties::_cards(const Json& record)
     target = col;
 }
 
+void Bounties::tick_fast()
+{
+    const double now = Api::instance().server_now();
+    for (const auto& [label, expires] : _expiries) {
+        const QString text = left_text(expires - now);
+        if (label && label->text() != text)
+            label->setText(text);
+    }
+}
+
 // ---- the form ---------------------------------------------------------------------------
 
 void Bounties::_form(const Json& record)
 {
     const QString planet = PlanetState::planet(Game::instance().state).name;
-    const QString line = QStringLiteral("Von %1 · mindestens %2 Rohstoffe · gilt %3 Tage, sonst kommt es zurück")
-                             .arg(planet, Ui::format_num(json::num(record, "minTotal")))
-                             .arg(json::integer(record, "days"));
+    const QString line =
+        QStringLiteral("Von %1 · mindestens %2 Rohstoffe · gilt %3, sonst kommt es zurück")
+            .arg(planet, Ui::format_num(json::num(record, "minTotal")),
+                 Ui::count_text(json::integer(record, "days"), QStringLiteral("Tag"), QStringLiteral("Tage")));
     const PlanetState::ResourceSet stock = Game::instance().resources_now();
     std::array<int, 3> maxima{};
     for (size_t i = 0; i < maxima.size(); ++i)

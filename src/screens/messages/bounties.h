@@ -16,8 +16,11 @@
 
 #include <array>
 #include <optional>
+#include <utility>
+#include <vector>
 
 struct ApiResult;
+class QLabel;
 
 namespace Ui {
 class Button;
@@ -53,6 +56,8 @@ public:
 
 protected:
     void build() override;
+    // Counts the cards' times left down.
+    void tick_fast() override;
 
 private:
     void _take(int seq, ApiResult& result);
@@ -73,4 +78,6 @@ private:
     bool _sending = false;
     QPointer<Ui::Button> _place_button;
     std::array<QPointer<Ui::SpinBox>, 3> _spins;
+    // The "läuft noch" lines of the last build and when each bounty runs out (server clock).
+    std::vector<std::pair<QPointer<QLabel>, double>> _expiries;
 };

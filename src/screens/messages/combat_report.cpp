@@ -88,7 +88,7 @@ QWidget* units_table(const QString& title, const Json& start, const Json& losses
     }
     const qsizetype more = qsizetype(start.size()) - shown;
     if (more > 0)
-        list->addWidget(Reports::more_line(more, QStringLiteral("Einheitentypen")));
+        list->addWidget(Reports::more_line(more, QStringLiteral("weiterer Einheitentyp"), QStringLiteral("weitere Einheitentypen")));
     return panel;
 }
 
@@ -121,7 +121,8 @@ QWidget* rounds_block(const Json& rounds)
         list->addWidget(line);
     }
     if (qsizetype(rounds.size()) > n)
-        list->addWidget(Reports::more_line(qsizetype(rounds.size()) - n, QStringLiteral("Runden")));
+        list->addWidget(Reports::more_line(qsizetype(rounds.size()) - n, QStringLiteral("weitere Runde"),
+                                            QStringLiteral("weitere Runden")));
     list->addWidget(Ui::label(QStringLiteral("blau = Schaden des Angreifers, rot = des Verteidigers"), 18, Ui::MUTED,
                               Qt::AlignLeft, true));
     return block;
@@ -201,9 +202,10 @@ QWidget* view(const Json& report)
 
     const Json& rounds = json::arr(report, "rounds");
     // One pass, so a planet named "%3" stays as it came.
-    Ui::Label* place = Ui::label(QStringLiteral("%1 [%2] · %3 Runden")
+    Ui::Label* place = Ui::label(QStringLiteral("%1 [%2] · %3")
                                      .arg(json::str(report, "planet"), json::str(report, "coords"),
-                                          QString::number(rounds.size())),
+                                          Ui::count_text(int64_t(rounds.size()), QStringLiteral("Runde"),
+                                                         QStringLiteral("Runden"))),
                                  20, Ui::MUTED, Qt::AlignHCenter, true);
     place->setObjectName(QStringLiteral("combat_place"));
     list->addWidget(place);

@@ -78,10 +78,11 @@ void ComposeSheet::send()
     const QPointer<ComposeSheet> form(this);
     Api::instance().api_post(send_path(), body(), &Game::instance(), [form](const ApiResult& result) {
         Game& game = Game::instance();
+        // Free again whatever the answer: a sheet that could not be closed stays usable.
+        if (form)
+            form->_set_sending(false);
         if (!result.ok) {
             game.toast(result.message, QStringLiteral("error"));
-            if (form)
-                form->_set_sending(false);
             return;
         }
         if (form && Overlay::instance().is_top(form))

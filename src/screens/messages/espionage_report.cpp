@@ -37,7 +37,7 @@ QWidget* entries(const Json& seen, const QString& prefix)
     }
     const qsizetype more = qsizetype(seen.size()) - shown;
     if (more > 0)
-        row->layout()->addWidget(Reports::more_line(more, QStringLiteral("Einträge")));
+        row->layout()->addWidget(Reports::more_line(more, QStringLiteral("weiterer Eintrag"), QStringLiteral("weitere Einträge")));
     return row;
 }
 

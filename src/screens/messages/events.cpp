@@ -241,9 +241,10 @@ void Events::_armada(const Json& armada)
         if (announced) {
             lines->addWidget(countdown(progress_refs, panel, moment(armada, "arriveAt"), DEFAULT_PREFIX, Ui::WARN));
             panel->layout()->addWidget(Ui::label(
-                QStringLiteral("Die Armada greift %1 Heimatwelten gleichzeitig an. Baue Verteidigung, hol deine "
+                QStringLiteral("Die Armada greift %1 gleichzeitig an. Baue Verteidigung, hol deine "
                                "Flotte nach Hause oder schick sie rechtzeitig weg.")
-                    .arg(json::integer(armada, "targets")),
+                    .arg(Ui::count_text(json::integer(armada, "targets"), QStringLiteral("Heimatwelt"),
+                                        QStringLiteral("Heimatwelten"))),
                 20, Ui::TEXT, Qt::AlignLeft, true));
             Ui::Label* against =
                 mine ? Ui::label(QStringLiteral("Gegen dich: Schiffe im Wert von %1 Rohstoffen")

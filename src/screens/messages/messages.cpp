@@ -158,7 +158,9 @@ void Messages::build()
     }
     target = outer;
     if (_messages.size() > shown) {
-        const QString more = QStringLiteral("+%1 weitere Nachrichten").arg(qsizetype(_messages.size() - shown));
+        const QString more = QLatin1Char('+') + Ui::count_text(int64_t(_messages.size() - shown),
+                                                               QStringLiteral("weitere Nachricht"),
+                                                               QStringLiteral("weitere Nachrichten"));
         kept(QStringLiteral("more"), Json(more.toStdString()), [more] { return Ui::label(more, 20, Ui::MUTED); });
     }
 }
@@ -240,6 +242,8 @@ void Messages::_confirm_delete(MessageView* view)
         asked->set_deleting(true);
         // Whatever the answer says, the list shows what the server holds now.
         Api::instance().api_delete(delete_path(id), this, [this, asked](const ApiResult&) {
+            if (asked)
+                asked->set_deleting(false);
             if (asked && Overlay::instance().is_top(asked))
                 Overlay::instance().close_sheet();
             load();

@@ -38,9 +38,9 @@ QWidget* resource_block(const QString& caption, const QColor& colour, const Json
     return block;
 }
 
-QWidget* more_line(qsizetype more, const QString& what)
+QWidget* more_line(qsizetype more, const QString& one, const QString& many)
 {
-    Ui::Label* line = Ui::label(QStringLiteral("+%1 weitere %2").arg(QString::number(more), what), 19, Ui::MUTED);
+    Ui::Label* line = Ui::label(QLatin1Char('+') + Ui::count_text(more, one, many), 19, Ui::MUTED);
     line->setObjectName(QStringLiteral("more_line"));
     return line;
 }

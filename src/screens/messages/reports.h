@@ -34,8 +34,9 @@ double resource_sum(const Json& set, bool with_helium = true);
 // holds no positive amount (the row would be empty).
 QWidget* resource_block(const QString& caption, const QColor& colour, const Json& set);
 
-// "+N weitere …" after a cut list, muted.
-QWidget* more_line(qsizetype more, const QString& what);
+// "+N weitere …" after a cut list, muted; `one` and `many` are the words
+// after the count ("weitere Runde", "weitere Runden").
+QWidget* more_line(qsizetype more, const QString& one, const QString& many);
 
 // The decision record in the planet state's `decisions` whose id is `id`,
 // or null when there is none (decided, expired, or never there).

@@ -25,7 +25,10 @@ QWidget* head_panel(const PlanetState::Player& player)
     lines->addWidget(name);
     const QString tag = player.has_alliance ? QStringLiteral(" · [%1]").arg(player.alliance_tag) : QString();
     Ui::Label* standing = Ui::label(
-        QStringLiteral("Platz %1 · %2 Punkte%3").arg(player.rank).arg(Ui::format_num(player.points), tag), 20,
+        QStringLiteral("Platz %1 · %2%3")
+            .arg(QString::number(player.rank),
+                 Ui::count_text_num(player.points, QStringLiteral("Punkt"), QStringLiteral("Punkte")), tag),
+        20,
         Ui::MUTED, Qt::AlignLeft, true);
     standing->setObjectName(QStringLiteral("menu_standing"));
     lines->addWidget(standing);
