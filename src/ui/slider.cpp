@@ -3,6 +3,7 @@
 #include "ui/ui.h"
 
 #include <QImage>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +16,9 @@ Slider::Slider(int minimum, int maximum, int step, QWidget* parent) : QSlider(Qt
     set_step(step);
     setMinimumHeight(px(44));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // Not Qt's wheel focus: a wheel that passes over the slider while the
+    // player scrolls must neither focus it nor move it.
+    setFocusPolicy(Qt::StrongFocus);
     // Dragging sets the position before the value follows; snapping it here
     // means no value off the step grid is ever emitted.
     connect(this, &QAbstractSlider::actionTriggered, this, [this](int) {
@@ -38,6 +42,15 @@ int Slider::snapped(int v) const
     const double steps = std::round(static_cast<double>(v - minimum()) / _step);
     const qint64 on_grid = minimum() + static_cast<qint64>(steps) * _step;
     return static_cast<int>(std::clamp<qint64>(on_grid, minimum(), maximum()));
+}
+
+void Slider::wheelEvent(QWheelEvent* event)
+{
+    if (!hasFocus()) {
+        event->ignore();
+        return;
+    }
+    QSlider::wheelEvent(event);
 }
 
 QImage slider_knob(const QColor& colour)

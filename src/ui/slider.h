@@ -1,6 +1,8 @@
 #pragma once
 // Themed horizontal slider with a step grid. A press on the track jumps to
 // that value at once (valueChanged before drag_started), a drag moves it.
+// The wheel moves it only while it has focus (from a click or Tab); over an
+// unfocused slider the wheel passes on and scrolls what lies below it.
 
 #include <QSlider>
 
@@ -18,6 +20,9 @@ public:
 signals:
     void drag_started();
     void drag_ended();
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     int _step = 1;

@@ -1,8 +1,10 @@
 #include "ui/spin_box.h"
 
+#include "base/format.h"
 #include "ui/ui.h"
 
 #include <QLineEdit>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +22,9 @@ SpinBox::SpinBox(int minimum, int maximum, int step, QWidget* parent) : QSpinBox
     setAlignment(Qt::AlignCenter);
     setFont(Ui::font(500, false, 26));
     setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+    // Not Qt's wheel focus: a wheel that passes over the spinner while the
+    // player scrolls must neither focus it nor turn it.
+    setFocusPolicy(Qt::StrongFocus);
     QPalette pal = palette();
     pal.setColor(QPalette::Base, CLEAR);
     pal.setColor(QPalette::Text, TEXT);
@@ -45,31 +50,51 @@ void SpinBox::set_value(int v)
     setValue(snapped(v));
 }
 
+std::optional<qint64> SpinBox::read_typed(const QString& text)
+{
+    QString digits = text.trimmed();
+    digits.remove(QLatin1Char('.'));
+    bool ok = false;
+    const qint64 n = digits.toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return n;
+}
+
 QValidator::State SpinBox::validate(QString& input, int& pos) const
 {
     Q_UNUSED(pos);
-    const QString t = input.trimmed();
+    QString t = input.trimmed();
+    t.remove(QLatin1Char('.'));
     if (t.isEmpty() || t == QLatin1String("-") || t == QLatin1String("+"))
         return QValidator::Intermediate;
-    bool ok = false;
-    t.toLongLong(&ok);
     // Any whole number is accepted as typed; valueFromText clamps and snaps it.
-    return ok ? QValidator::Acceptable : QValidator::Invalid;
+    return read_typed(input) ? QValidator::Acceptable : QValidator::Invalid;
 }
 
 int SpinBox::valueFromText(const QString& text) const
 {
-    bool ok = false;
-    const qint64 typed = text.trimmed().toLongLong(&ok);
-    if (!ok)
+    const std::optional<qint64> typed = read_typed(text);
+    if (!typed)
         return value();
-    const qint64 bounded = std::clamp<qint64>(typed, minimum(), maximum());
+    const qint64 bounded = std::clamp<qint64>(*typed, minimum(), maximum());
     return snapped(static_cast<int>(bounded));
 }
 
+QString SpinBox::textFromValue(int value) const { return format_num(value); }
+
 void SpinBox::fixup(QString& input) const
 {
-    input = QString::number(valueFromText(input));
+    input = textFromValue(valueFromText(input));
+}
+
+void SpinBox::wheelEvent(QWheelEvent* event)
+{
+    if (!hasFocus()) {
+        event->ignore();
+        return;
+    }
+    QSpinBox::wheelEvent(event);
 }
 
 } // namespace Ui

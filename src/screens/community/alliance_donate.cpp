@@ -40,15 +40,14 @@ void DonationSpin::stepBy(int steps)
 
 int DonationSpin::valueFromText(const QString& text) const
 {
-    bool ok = false;
-    const qint64 typed = text.trimmed().toLongLong(&ok);
-    if (!ok)
+    const std::optional<qint64> typed = read_typed(text);
+    if (!typed)
         return value();
     // Bounded first: a typed number near the 64-bit limit must not overflow the snapping.
-    return on_grid(std::clamp<qint64>(typed, minimum(), qint64(maximum()) + singleStep()));
+    return on_grid(std::clamp<qint64>(*typed, minimum(), qint64(maximum()) + singleStep()));
 }
 
-void DonationSpin::fixup(QString& input) const { input = QString::number(valueFromText(input)); }
+void DonationSpin::fixup(QString& input) const { input = textFromValue(valueFromText(input)); }
 
 // ---- the sheet --------------------------------------------------------------------------
 

@@ -201,8 +201,11 @@ void FleetSend::_build_target(const Json& state)
     QWidget* sector_field = captioned(QStringLiteral("Sektor"), _sector);
     sector_field->setObjectName(QStringLiteral("sector_field"));
     row->addWidget(sector_field, 1);
-    // With a single sector the spinner holds 1 and is not shown.
-    sector_field->setVisible(universe.sectors > 1);
+    // With a single sector the spinner holds 1 and is not shown. Only ever
+    // hidden here: showing a widget that has no parent yet opens it as a
+    // window of its own, which takes the activation from the game's.
+    if (universe.sectors <= 1)
+        sector_field->hide();
     row->addWidget(captioned(QStringLiteral("System"), _system), 1);
     row->addWidget(captioned(QStringLiteral("Position"), _position), 1);
     list->addLayout(row);

@@ -42,10 +42,10 @@ public:
 protected:
     int valueFromText(const QString& text) const override
     {
-        bool ok = false;
-        const qint64 typed = text.trimmed().toLongLong(&ok);
-        if (!ok)
+        const std::optional<qint64> read = read_typed(text);
+        if (!read)
             return value();
+        const qint64 typed = *read;
         if (typed >= maximum())
             return maximum();
         const double step = std::max(1, singleStep());
