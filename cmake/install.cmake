@@ -1,9 +1,16 @@
 # Installing and packaging the desktop build. Component "client": the client,
-# its desktop entry, its icon in the hicolor sizes and the licences of the
-# artwork and fonts compiled into it. Component "server": the stand-in server.
-# CPack makes one .deb per component.
+# its desktop entry, its icon in the hicolor sizes, its manual page and the
+# licences of the artwork and fonts compiled into it. Component "server": the
+# stand-in server and its manual page. Each component carries the copyright
+# file and the changelog in its own doc folder. CPack makes one .deb per
+# component.
 
 include(GNUInstallDirs)
+
+# Both programs are games (the server is a game's server), so they go where
+# Debian puts games, with their manual pages in section 6.
+set(QUELVARN_INSTALL_GAMESDIR games CACHE STRING "Folder of the programs, relative to the install prefix")
+set(QUELVARN_MAN_SECTION 6)
 
 # The icon is the ringed planet the client shows for a planet, drawn on a disc
 # in the client's colours by a tool of ours at build time, so no rendered
@@ -32,32 +39,90 @@ add_custom_target(quelvarn_icons ALL DEPENDS ${QUELVARN_ICON_SVG} ${QUELVARN_ICO
 # Building the client is enough to install it.
 add_dependencies(quelvarn-client quelvarn_icons)
 
-install(TARGETS quelvarn-client RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT client)
-install(FILES packaging/quelvarn-client.desktop
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT client)
+# Manual pages and the changelog are installed compressed, as Debian wants
+# them: gzip at its strongest and without a time stamp, so that the same
+# sources give the same package. gzip is part of every Debian system.
+find_program(QUELVARN_GZIP gzip REQUIRED)
+set(QUELVARN_PACKAGING_DIR ${CMAKE_CURRENT_BINARY_DIR}/packaging)
+set(QUELVARN_PACKAGING_FILES)
+function(quelvarn_gzip source target)
+    get_filename_component(name ${target} NAME_WLE)
+    get_filename_component(dir ${target} DIRECTORY)
+    add_custom_command(
+        OUTPUT ${target}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+        COMMAND ${CMAKE_COMMAND} -E copy ${source} ${dir}/${name}
+        COMMAND ${QUELVARN_GZIP} -9nf ${dir}/${name}
+        DEPENDS ${source}
+        COMMENT "Compressing ${name}"
+        VERBATIM)
+    set(QUELVARN_PACKAGING_FILES ${QUELVARN_PACKAGING_FILES} ${target} PARENT_SCOPE)
+endfunction()
+
+# The manual pages name the version and the built-in origin and port.
+set(QUELVARN_VERSION ${PROJECT_VERSION})
+foreach(program quelvarn-client quelvarn-server)
+    configure_file(packaging/man/${program}.${QUELVARN_MAN_SECTION}
+        ${QUELVARN_PACKAGING_DIR}/man/${program}.${QUELVARN_MAN_SECTION} @ONLY)
+    quelvarn_gzip(${QUELVARN_PACKAGING_DIR}/man/${program}.${QUELVARN_MAN_SECTION}
+        ${QUELVARN_PACKAGING_DIR}/gz/${program}.${QUELVARN_MAN_SECTION}.gz)
+endforeach()
+quelvarn_gzip(${CMAKE_CURRENT_SOURCE_DIR}/packaging/changelog ${QUELVARN_PACKAGING_DIR}/gz/changelog.gz)
+add_custom_target(quelvarn_packaging_files ALL DEPENDS ${QUELVARN_PACKAGING_FILES})
+
+# What each component carries in its doc folder and man section.
+function(quelvarn_install_docs component program)
+    install(FILES packaging/copyright ${QUELVARN_PACKAGING_DIR}/gz/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${program} COMPONENT ${component})
+    install(FILES ${QUELVARN_PACKAGING_DIR}/gz/${program}.${QUELVARN_MAN_SECTION}.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man${QUELVARN_MAN_SECTION} COMPONENT ${component})
+endfunction()
+
+install(TARGETS quelvarn-client RUNTIME DESTINATION ${QUELVARN_INSTALL_GAMESDIR} COMPONENT client)
+# The menu entry starts the client by its full installed path: a games folder
+# is on the PATH of a Debian login, but the one of an install in the home
+# folder is not. The path is known only at install time (--prefix, and CPack
+# installs under /usr), so the entry is written then, in a folder of its own
+# for each prefix (two installs at once share no file) that goes again after.
+install(CODE "
+    set(QUELVARN_CLIENT_EXEC \"\${CMAKE_INSTALL_PREFIX}/${QUELVARN_INSTALL_GAMESDIR}/quelvarn-client\")
+    string(MD5 key \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
+    set(staging \"${QUELVARN_PACKAGING_DIR}/desktop-\${key}\")
+    configure_file(\"${CMAKE_CURRENT_SOURCE_DIR}/packaging/quelvarn-client.desktop\"
+        \"\${staging}/quelvarn-client.desktop\" @ONLY)
+    file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\"
+        TYPE FILE FILES \"\${staging}/quelvarn-client.desktop\")
+    file(REMOVE_RECURSE \"\${staging}\")
+    " COMPONENT client)
 install(FILES ${QUELVARN_ICON_SVG}
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps COMPONENT client)
 foreach(size ${QUELVARN_ICON_SIZES})
     install(FILES ${QUELVARN_ICON_DIR}/${size}x${size}/apps/${QUELVARN_ICON_NAME}.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps COMPONENT client)
 endforeach()
+quelvarn_install_docs(client quelvarn-client)
 # The icon sets and fonts are used under licences that ask for their notice
-# to travel with every copy.
+# to travel with every copy; the copyright file holds their full texts, these
+# files say where each icon comes from.
 set(QUELVARN_CLIENT_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/quelvarn-client)
 install(FILES assets/ICONS.md DESTINATION ${QUELVARN_CLIENT_DOCDIR} COMPONENT client)
 install(FILES assets/icons/LICENSE-game-icons.txt assets/icons/LICENSE-tabler.txt
     DESTINATION ${QUELVARN_CLIENT_DOCDIR}/icons COMPONENT client)
 install(FILES assets/fonts/OFL.txt DESTINATION ${QUELVARN_CLIENT_DOCDIR}/fonts COMPONENT client)
 
-install(TARGETS quelvarn-server RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT server)
+install(TARGETS quelvarn-server RUNTIME DESTINATION ${QUELVARN_INSTALL_GAMESDIR} COMPONENT server)
+quelvarn_install_docs(server quelvarn-server)
 
 # The install test runs `cmake --install` on this build tree; building it
 # builds what it installs.
 if(TARGET install_test)
     target_compile_definitions(install_test PRIVATE
         QUELVARN_BUILD_DIR="${CMAKE_BINARY_DIR}"
-        QUELVARN_CMAKE="${CMAKE_COMMAND}")
-    add_dependencies(install_test quelvarn-client quelvarn-server quelvarn_icons)
+        QUELVARN_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
+        QUELVARN_CMAKE="${CMAKE_COMMAND}"
+        QUELVARN_GAMESDIR="${QUELVARN_INSTALL_GAMESDIR}"
+        QUELVARN_PACKAGE_VERSION="${PROJECT_VERSION}")
+    add_dependencies(install_test quelvarn-client quelvarn-server quelvarn_icons quelvarn_packaging_files)
 endif()
 
 # Packages: `cpack -G DEB` in the build tree writes quelvarn-client_*.deb and
@@ -90,7 +155,6 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_CLIENT_PACKAGE_NAME quelvarn-client)
 set(CPACK_DEBIAN_SERVER_PACKAGE_NAME quelvarn-server)
-set(CPACK_DEBIAN_SERVER_PACKAGE_SECTION net)
 # The Debian 12 packages that hold the libraries each program links (found
 # with ldd and dpkg -S). The xcb platform plugin comes with libqt6gui6, which
 # recommends the other platform plugins itself.
@@ -101,3 +165,7 @@ set(CPACK_DEBIAN_CLIENT_PACKAGE_DEPENDS
 set(CPACK_DEBIAN_SERVER_PACKAGE_DEPENDS "${QUELVARN_DEB_BASE}, libqt6httpserver6 (>= 6.4.0)")
 
 include(CPack)
+
+# Debian's package checker on the two packages, when it is installed.
+add_test(NAME lintian_test COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/install/lintian_test.sh ${CMAKE_BINARY_DIR})
+set_tests_properties(lintian_test PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)

@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev qt6-websockets-dev
           qt6-httpserver-dev qt6-qpa-plugins libqt6svg6 libgl-dev nlohmann-json3-dev
-          libbenchmark-dev)
+          libbenchmark-dev lintian)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

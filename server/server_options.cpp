@@ -65,7 +65,9 @@ ServerOptions parse_server_options(const QStringList& arguments)
         return o;
     }
     QCommandLineParser& p = parser.p;
-    o.help = p.isSet(QStringLiteral("help"));
+    // addHelpOption also lists --help-all; this server has no Qt options of
+    // its own to add, so it prints the same help.
+    o.help = p.isSet(QStringLiteral("help")) || p.isSet(QStringLiteral("help-all"));
     if (p.isSet(QStringLiteral("port"))) {
         bool ok = false;
         const uint port = p.value(QStringLiteral("port")).toUInt(&ok);
