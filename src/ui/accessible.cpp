@@ -4,6 +4,9 @@
 #include "ui/ui.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAccessibleWidget>
+#include <QComboBox>
 #include <QHash>
 #include <QKeyEvent>
 #include <QApplication>
@@ -32,6 +35,188 @@ QString icon_meaning(const QString& icon_name)
     if (icon_name.startsWith(QLatin1String("res_")))
         return tr_key(QStringLiteral("RES_") + icon_name.mid(4));
     return meanings.value(icon_name);
+}
+
+QString spoken_amount(const QString& resource, double amount)
+{
+    return tr_key(QStringLiteral("RES_") + resource) + QLatin1Char(' ') + format_num(amount);
+}
+
+namespace {
+
+// The mark `read_as_*` leaves on a widget for the factory: how it is read,
+// and with which role.
+const char* const READ_AS = "_ui_read_as";
+const char* const READ_ROLE = "_ui_read_role";
+enum class ReadAs { One = 1, Tab, Role, Choice };
+
+class OnePiece : public QAccessibleWidget {
+public:
+    OnePiece(QWidget* w, QAccessible::Role role) : QAccessibleWidget(w, role) {}
+
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State st = QAccessibleWidget::state();
+        // Nothing to say (an empty cost line): nothing to stop at.
+        if (widget()->accessibleName().isEmpty())
+            st.invisible = true;
+        return st;
+    }
+};
+
+class PageTab : public QAccessibleWidget {
+public:
+    explicit PageTab(QAbstractButton* b) : QAccessibleWidget(b, QAccessible::PageTab) {}
+
+    QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
+
+    QString text(QAccessible::Text t) const override
+    {
+        const QString own = QAccessibleWidget::text(t);
+        return own.isEmpty() && t == QAccessible::Name ? button()->text() : own;
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State st = QAccessibleWidget::state();
+        st.selectable = true;
+        st.selected = button()->isChecked();
+        // A tab is selected, not checked: the reader must not say "checked".
+        st.checkable = false;
+        st.checked = false;
+        return st;
+    }
+    QStringList actionNames() const override
+    {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction()) {
+            if (button()->isEnabled())
+                button()->click();
+            return;
+        }
+        QAccessibleWidget::doAction(name);
+    }
+};
+
+// Qt's own drop-down interface on Linux gives its current choice as its
+// name and leaves the name to a label beside it (a relation); a drop-down
+// here stands without one.
+class Choice : public QAccessibleWidget {
+public:
+    explicit Choice(QComboBox* c) : QAccessibleWidget(c, QAccessible::ComboBox) {}
+
+    QComboBox* combo() const { return static_cast<QComboBox*>(widget()); }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return combo()->currentText();
+        const QString own = QAccessibleWidget::text(t);
+        return own.isEmpty() && t == QAccessible::Name ? combo()->currentText() : own;
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State st = QAccessibleWidget::state();
+        st.expandable = true;
+        st.expanded = combo()->view()->isVisible();
+        return st;
+    }
+    QStringList actionNames() const override
+    {
+        return QStringList{showMenuAction(), pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& name) override
+    {
+        if (name == showMenuAction() || name == pressAction()) {
+            if (combo()->isEnabled())
+                combo()->showPopup();
+            return;
+        }
+        QAccessibleWidget::doAction(name);
+    }
+};
+
+QAccessibleInterface* read_as_factory(const QString&, QObject* object)
+{
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    const QVariant mark = object->property(READ_AS);
+    if (!mark.isValid())
+        return nullptr;
+    auto* w = static_cast<QWidget*>(object);
+    const auto role = QAccessible::Role(object->property(READ_ROLE).toInt());
+    switch (ReadAs(mark.toInt())) {
+    case ReadAs::One:
+        return new OnePiece(w, role);
+    case ReadAs::Tab:
+        if (auto* b = qobject_cast<QAbstractButton*>(w))
+            return new PageTab(b);
+        return nullptr;
+    case ReadAs::Role:
+        return new QAccessibleWidget(w, role);
+    case ReadAs::Choice:
+        if (auto* c = qobject_cast<QComboBox*>(w))
+            return new Choice(c);
+        return nullptr;
+    }
+    return nullptr;
+}
+
+void mark(QWidget* widget, ReadAs how, QAccessible::Role role)
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(&read_as_factory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+    if (widget->property(READ_AS).toInt() == int(how) && widget->property(READ_ROLE).toInt() == int(role))
+        return;
+    widget->setProperty(READ_AS, int(how));
+    widget->setProperty(READ_ROLE, int(role));
+    // Qt keeps the first interface it made for an object (a name set before
+    // the mark makes one): drop it, so the next question reaches the factory.
+    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(widget))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+}
+
+} // namespace
+
+void read_as_one(QWidget* widget, QAccessible::Role role)
+{
+    mark(widget, ReadAs::One, role);
+}
+
+void read_as_tab(QAbstractButton* tab)
+{
+    mark(tab, ReadAs::Tab, QAccessible::PageTab);
+    QObject::connect(tab, &QAbstractButton::toggled, tab, [tab] {
+        QAccessible::State changed;
+        changed.selected = true;
+        QAccessibleStateChangeEvent event(tab, changed);
+        QAccessible::updateAccessibility(&event);
+    });
+}
+
+void read_as(QWidget* widget, QAccessible::Role role)
+{
+    mark(widget, ReadAs::Role, role);
+}
+
+void read_as_choice(QComboBox* dropdown)
+{
+    mark(dropdown, ReadAs::Choice, QAccessible::ComboBox);
+}
+
+void set_name(QWidget* control, const QString& name)
+{
+    if (control->accessibleName() != name)
+        control->setAccessibleName(name);
 }
 
 bool shows_focus_ring(const QWidget* widget)

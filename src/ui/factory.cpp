@@ -1,5 +1,6 @@
 #include "ui/ui.h"
 
+#include "ui/accessible.h"
 #include "ui/reuse.h"
 
 #include <QFrame>
@@ -180,6 +181,7 @@ QWidget* cost_row(const Json& cost, const Json& have, double size)
     QWidget* row = flow_row(12, 4);
     auto* flow = static_cast<FlowLayout*>(row->layout());
     const bool check = have.is_object() && !have.empty();
+    QStringList spoken;
     for (const char* res : {"ore", "silicon", "helium"}) {
         const double amount = json::num(cost, res, 0.0);
         if (!(amount > 0))
@@ -196,7 +198,11 @@ QWidget* cost_row(const Json& cost, const Json& have, double size)
         QLabel* amount_label = bold(label(format_num(amount), size, short_of ? BAD : TEXT), 600);
         line->addWidget(amount_label);
         flow->addWidget(entry);
+        spoken << spoken_amount(QString::fromLatin1(res), amount) + (short_of ? QStringLiteral(" (zu wenig)") : QString());
     }
+    // Read as one: each amount with the resource it counts.
+    row->setAccessibleName(spoken.join(QStringLiteral(", ")));
+    read_as_one(row);
     return row;
 }
 
@@ -253,6 +259,7 @@ SpinBox* spin_box(int minimum, int maximum, int step, int value, double height)
 Dropdown* dropdown(const QStringList& items, int current, double height)
 {
     auto* d = new Dropdown(items);
+    read_as_choice(d);
     if (current >= 0 && current < d->count())
         d->setCurrentIndex(current);
     d->setMinimumHeight(px(height));

@@ -3,6 +3,7 @@
 #include "base/tr.h"
 #include "game/api.h"
 #include "game/game.h"
+#include "ui/accessible.h"
 #include "ui/reuse.h"
 #include "ui/touch_scroll.h"
 #include "ui/ui.h"
@@ -127,6 +128,27 @@ QWidget* effect_row(const Json& effect, int64_t level)
     return effect_row(PlanetState::Item::from(Json{{"effect", effect}}).effect, level);
 }
 
+// The row as a reader says it, each figure with what it counts: "Stufe 5:
+// Erz +33 pro Stunde, Energie -23, Erz +5.000 Lagerplatz".
+static QWidget* read_effect(QWidget* row, const PlanetState::Effect& effect, int64_t level)
+{
+    const auto resource = [](std::string_view r) {
+        return Ui::icon_meaning(QStringLiteral("res_") + QString::fromLatin1(r.data(), qsizetype(r.size())));
+    };
+    QStringList parts;
+    for (const std::string_view r : Game::RESOURCES)
+        if (const double v = effect.production.value(r); std::fabs(v) >= EFFECT_MIN)
+            parts << resource(r) + QLatin1Char(' ') + Ui::signed_num(v) + QStringLiteral(" pro Stunde");
+    if (std::fabs(effect.energy) >= EFFECT_MIN)
+        parts << QStringLiteral("Energie ") + Ui::signed_num(effect.energy);
+    for (const std::string_view r : Game::RESOURCES)
+        if (const double v = effect.capacity.value(r); v >= EFFECT_MIN)
+            parts << resource(r) + QLatin1Char(' ') + Ui::signed_num(v) + QStringLiteral(" Lagerplatz");
+    Ui::read_as_one(row);
+    Ui::set_name(row, QStringLiteral("Stufe %1: ").arg(level) + parts.join(QStringLiteral(", ")));
+    return row;
+}
+
 QWidget* effect_row(const std::optional<PlanetState::Effect>& effect, int64_t level)
 {
     if (!effect)
@@ -165,7 +187,7 @@ QWidget* effect_row(const std::optional<PlanetState::Effect>& effect, int64_t le
             if (texts[i]->text() != entries[size_t(i)].text)
                 texts[i]->setText(entries[size_t(i)].text);
         Reuse::keep(kept);
-        return kept;
+        return read_effect(kept, *effect, level);
     }
 
     auto* panel = new Ui::Panel(Ui::box(Ui::at_alpha(Ui::WHITE, 0.04), 10, 10));
@@ -186,7 +208,7 @@ QWidget* effect_row(const std::optional<PlanetState::Effect>& effect, int64_t le
         flow->layout()->addWidget(resource_and_text(e.resource, 26, text));
     }
     inside->addWidget(flow);
-    return panel;
+    return read_effect(panel, *effect, level);
 }
 
 QWidget* stat_row(const std::vector<std::pair<QString, QString>>& pairs)

@@ -1,6 +1,7 @@
 #include "widgets/cost_line.h"
 
 #include "game/game.h"
+#include "ui/accessible.h"
 #include "ui/reuse.h"
 #include "ui/ui.h"
 
@@ -11,6 +12,8 @@ CostLine::CostLine(double size, QWidget* parent) : QWidget(parent), _size(size)
     QSizePolicy sp(QSizePolicy::Expanding, QSizePolicy::Preferred);
     sp.setHeightForWidth(true);
     setSizePolicy(sp);
+    // Read as one line that says what each amount is, not as bare numbers.
+    Ui::read_as_one(this);
 }
 
 void CostLine::set(const PlanetState::ResourceSet& cost, const PlanetState::ResourceSet* have)
@@ -59,4 +62,21 @@ void CostLine::set(const PlanetState::ResourceSet& cost, const PlanetState::Reso
         if (amount->colour() != colour)
             amount->set_colour(colour);
     }
+    Ui::set_name(this, spoken(cost, have));
+}
+
+QString CostLine::spoken(const PlanetState::ResourceSet& cost, const PlanetState::ResourceSet* have)
+{
+    QStringList parts;
+    for (const std::string_view res : Game::RESOURCES) {
+        const double need = cost.value(res);
+        if (!(need > 0))
+            continue;
+        QString part = Ui::spoken_amount(QString::fromLatin1(res.data(), qsizetype(res.size())), need);
+        // The red of a short amount, in words.
+        if (have && have->value(res) < need)
+            part += QStringLiteral(" (zu wenig)");
+        parts << part;
+    }
+    return parts.isEmpty() ? QString() : QStringLiteral("Kosten: ") + parts.join(QStringLiteral(", "));
 }

@@ -3,7 +3,8 @@
 // amounts of 0 or less are left out), each amount red while the stock is
 // short of it. Set anew every second against the counted-forward stock, so
 // `set` changes only the texts and colours that differ and builds entries
-// only when the resources of the cost change.
+// only when the resources of the cost change. A screen reader reads it as
+// one line: "Kosten: Erz 1.200, Silizium 400 (zu wenig)".
 
 #include "game/planet_state.h"
 
@@ -25,6 +26,8 @@ public:
 
     // `have` null: no amount is checked.
     void set(const PlanetState::ResourceSet& cost, const PlanetState::ResourceSet* have);
+    // The line as a reader hears it; empty for no cost.
+    static QString spoken(const PlanetState::ResourceSet& cost, const PlanetState::ResourceSet* have);
 
 private:
     double _size;

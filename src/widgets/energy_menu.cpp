@@ -2,6 +2,7 @@
 
 #include "base/tr.h"
 #include "game/game.h"
+#include "ui/accessible.h"
 #include "ui/overlay.h"
 #include "ui/ui.h"
 #include "widgets/cards.h"
@@ -91,6 +92,7 @@ public:
         _sent = int(item.percent);
         setProperty("power_type", item.type);
         _head.set(item.type, item.level);
+        Ui::set_name(_slider, QStringLiteral("Leistung ") + tr_key(QStringLiteral("B_") + item.type));
         // Values the server sets are no change of the player's.
         const QSignalBlocker quiet(_slider);
         _slider->set_step(step);

@@ -4,6 +4,7 @@
 #include "game/api.h"
 #include "game/game.h"
 #include "game/planet_state.h"
+#include "ui/accessible.h"
 #include "ui/overlay.h"
 #include "ui/reuse.h"
 #include "ui/ui.h"
@@ -101,6 +102,7 @@ void JumpSheet::_build_form(const Json& state, const std::vector<std::pair<int64
 
     _target = Ui::dropdown({}, 0, 64);
     _target->setObjectName(QStringLiteral("jump_target"));
+    Ui::set_name(_target, QStringLiteral("Zieltor"));
     for (const auto& [id, text] : targets)
         _target->addItem(text, QVariant::fromValue<qint64>(id));
     _target->setCurrentIndex(0);
@@ -137,6 +139,7 @@ void JumpSheet::_build_form(const Json& state, const std::vector<std::pair<int64
         const int most = int(std::clamp<int64_t>(count, 0, INT_TOP));
         Ui::SpinBox* spin = Ui::spin_box(0, most, 1, 0, 60);
         spin->setObjectName(QStringLiteral("jump_ship_spin"));
+        Ui::set_name(spin, QStringLiteral("Anzahl ") + tr_key(QStringLiteral("U_") + type));
         spin->setProperty("type", type);
         spin->setMinimumWidth(Ui::px(150));
         row->addWidget(spin, 0, Qt::AlignVCenter);

@@ -4,6 +4,7 @@
 #include "game/api.h"
 #include "game/game.h"
 #include "game/planet_state.h"
+#include "ui/accessible.h"
 #include "ui/overlay.h"
 #include "ui/reuse.h"
 #include "ui/ui.h"
@@ -125,6 +126,7 @@ PhalanxSheet::PhalanxSheet(std::optional<int64_t> system, QWidget* parent) : QWi
     auto* row = Ui::hbox(12);
     _system = Ui::spin_box(_range.low, _range.high, 1, start, 64);
     _system->setObjectName(QStringLiteral("phalanx_system"));
+    Ui::set_name(_system, QStringLiteral("System"));
     row->addWidget(_system, 1);
     _scan = Ui::button(QStringLiteral("Scannen"), QStringLiteral("primary"), 64);
     _scan->setObjectName(QStringLiteral("phalanx_scan"));

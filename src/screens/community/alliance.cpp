@@ -4,6 +4,7 @@
 #include "game/api.h"
 #include "game/game.h"
 #include "screens/community/alliance_donate.h"
+#include "ui/accessible.h"
 #include "ui/overlay.h"
 #include "ui/ui.h"
 
@@ -438,18 +439,21 @@ void AllianceScreen::_form()
         panel->setLayout(list);
         struct Field {
             const char* name;
+            QString spoken;
             QString placeholder;
             int max;
             QString* text;
         };
         const Field fields[] = {
-            {"found_tag", QStringLiteral("Kürzel (2–5 Zeichen)"), MAX_TAG, &_tag},
-            {"found_name", QStringLiteral("Name"), MAX_NAME, &_name},
-            {"found_description", QStringLiteral("Beschreibung (optional)"), MAX_DESCRIPTION, &_description},
+            {"found_tag", QStringLiteral("Kürzel der Allianz"), QStringLiteral("Kürzel (2–5 Zeichen)"), MAX_TAG, &_tag},
+            {"found_name", QStringLiteral("Name der Allianz"), QStringLiteral("Name"), MAX_NAME, &_name},
+            {"found_description", QStringLiteral("Beschreibung der Allianz"), QStringLiteral("Beschreibung (optional)"),
+             MAX_DESCRIPTION, &_description},
         };
         for (const Field& f : fields) {
             Ui::TextField* field = Ui::text_field(f.placeholder, Ui::FieldKind::Text, f.max);
             field->setObjectName(QLatin1String(f.name));
+            Ui::set_name(field, f.spoken);
             field->setText(*f.text);
             QString* into = f.text;
             connect(field, &QLineEdit::textChanged, this, [into](const QString& text) { *into = text; });

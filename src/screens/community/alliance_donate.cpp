@@ -5,6 +5,7 @@
 #include "game/game.h"
 #include "game/planet_state.h"
 #include "screens/community/alliance.h"
+#include "ui/accessible.h"
 #include "ui/overlay.h"
 #include "ui/reuse.h"
 #include "ui/ui.h"
@@ -88,6 +89,7 @@ AllianceDonate::AllianceDonate(const Json& project, QWidget* parent) : QWidget(p
         row->addWidget(icon, 0, Qt::AlignVCenter);
         auto* spin = new DonationSpin(most(missing, stock.value(r)), STEP);
         spin->setObjectName(QStringLiteral("donate_") + res);
+        Ui::set_name(spin, QStringLiteral("Spende in ") + Ui::icon_meaning(QStringLiteral("res_") + res));
         spin->setMinimumHeight(Ui::px(60));
         spin->setValue(spin->on_grid(spin->maximum()));
         row->addWidget(spin, 1);

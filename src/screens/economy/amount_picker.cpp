@@ -1,5 +1,6 @@
 #include "screens/economy/amount_picker.h"
 
+#include "ui/accessible.h"
 #include "ui/reuse.h"
 #include "ui/ui.h"
 
@@ -10,7 +11,7 @@ namespace {
 const QString MINUS = QStringLiteral("\u2212");
 }
 
-AmountPicker::AmountPicker()
+AmountPicker::AmountPicker(const QString& unit)
 {
     // Its buttons are its own, never a screen's buttons of the last build.
     const Reuse::Suspend own_parts;
@@ -33,6 +34,7 @@ AmountPicker::AmountPicker()
 
     _spin = Ui::spin_box(1, 1, 1, 1, 60);
     _spin->setObjectName(QStringLiteral("amount_spin"));
+    Ui::set_name(_spin, QStringLiteral("Anzahl %1").arg(unit));
     _spin->setFont(Ui::font(500, false, 24));
     _spin->setAlignment(Qt::AlignCenter);
     // "−" and "+" are its arrows.

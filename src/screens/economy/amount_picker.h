@@ -24,7 +24,8 @@ public:
     // "+" can never overflow.
     static constexpr int64_t MAX_AMOUNT = 1'000'000'000;
 
-    AmountPicker();
+    // unit: the unit's name, which names the spinner ("Anzahl Leichter Jäger").
+    explicit AmountPicker(const QString& unit);
 
     // The orderable number now; 0 or less: none.
     void set_limit(int64_t can_build);

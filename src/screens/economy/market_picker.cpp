@@ -2,6 +2,7 @@
 
 #include "base/tr.h"
 #include "game/game.h"
+#include "ui/accessible.h"
 #include "ui/ui.h"
 
 #include <algorithm>
@@ -47,6 +48,7 @@ MarketPicker::MarketPicker(const QString& caption, const QString& choice, int am
     // Shown as the server gave it, even off the grid; typed values snap.
     _spin->setValue(std::clamp(amount, 0, MAX_AMOUNT));
     _spin->setObjectName(QStringLiteral("market_amount"));
+    Ui::set_name(_spin, QStringLiteral("%1: Menge").arg(caption));
     _spin->setMinimumWidth(Ui::px(180));
     connect(_spin, &QSpinBox::valueChanged, this, &MarketPicker::amount_changed);
     row->addWidget(_spin, 1);

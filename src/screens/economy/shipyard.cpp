@@ -86,7 +86,7 @@ QWidget* unit_extra(int64_t planet_id, const QString& type, const PlanetState::I
 
     AmountPicker* picker = picker_of(extra);
     if (with_picker && !picker) {
-        picker = new AmountPicker;
+        picker = new AmountPicker(tr_key(QStringLiteral("U_") + type));
         list->addWidget(picker);
     } else if (!with_picker && picker) {
         delete picker;

@@ -3,6 +3,7 @@
 #include "base/tr.h"
 #include "game/api.h"
 #include "screens/entry/glow_title.h"
+#include "ui/accessible.h"
 #include "ui/touch_scroll.h"
 #include "ui/ui.h"
 #include "widgets/planet_view.h"
@@ -113,14 +114,17 @@ void Login::_build()
 
     _email = Ui::text_field(QStringLiteral("E-Mail"), Ui::FieldKind::Email);
     _email->setObjectName(QStringLiteral("email"));
+    Ui::set_name(_email, QStringLiteral("E-Mail"));
     fields->addWidget(_email);
 
     _password = Ui::text_field(QStringLiteral("Passwort"), Ui::FieldKind::Password);
     _password->setObjectName(QStringLiteral("password"));
+    Ui::set_name(_password, QStringLiteral("Passwort"));
     fields->addWidget(_password);
 
     _repeat = Ui::text_field(QStringLiteral("Passwort wiederholen"), Ui::FieldKind::Password);
     _repeat->setObjectName(QStringLiteral("repeat"));
+    Ui::set_name(_repeat, QStringLiteral("Passwort wiederholen"));
     fields->addWidget(_repeat);
 
     _error = Ui::label(QString(), 22, Ui::BAD, Qt::AlignHCenter, true);

@@ -2,6 +2,7 @@
 
 #include "game/api.h"
 #include "game/game.h"
+#include "ui/accessible.h"
 #include "ui/touch_scroll.h"
 #include "ui/ui.h"
 
@@ -141,6 +142,7 @@ void Universe::_build()
 
     _name = Ui::text_field(QStringLiteral("Gouverneursname"), Ui::FieldKind::Text, MAX_NAME);
     _name->setObjectName(QStringLiteral("name"));
+    Ui::set_name(_name, QStringLiteral("Gouverneursname"));
     _column->addWidget(_name);
 
     _error = Ui::label(QString(), 22, Ui::BAD, Qt::AlignLeft, true);

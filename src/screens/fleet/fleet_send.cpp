@@ -5,6 +5,7 @@
 #include "game/api.h"
 #include "game/game.h"
 #include "game/planet_state.h"
+#include "ui/accessible.h"
 #include "ui/overlay.h"
 #include "ui/reuse.h"
 #include "ui/ui.h"
@@ -111,11 +112,13 @@ FleetSend* FleetSend::open(const Json& preset)
 
 // ---- building --------------------------------------------------------------------
 
-Ui::SpinBox* FleetSend::_spinner(int minimum, int maximum, int value, const QString& name)
+Ui::SpinBox* FleetSend::_spinner(int minimum, int maximum, int value, const QString& name,
+                                 const QString& spoken)
 {
     // A maximum below the minimum is raised to it (the spinner does that).
     Ui::SpinBox* spin = Ui::spin_box(minimum, maximum, 1, value, 60);
     spin->setObjectName(name);
+    Ui::set_name(spin, spoken);
     spin->setMinimumWidth(Ui::px(150));
     connect(spin, &QSpinBox::valueChanged, this, &FleetSend::_changed);
     return spin;
@@ -152,7 +155,8 @@ void FleetSend::_build_ships(const Json& state)
                                    Ui::MUTED));
         row->addLayout(names, 1);
 
-        Ui::SpinBox* spin = _spinner(0, bounded(count), 0, QStringLiteral("ship_spin"));
+        Ui::SpinBox* spin = _spinner(0, bounded(count), 0, QStringLiteral("ship_spin"),
+                                     QStringLiteral("Anzahl ") + tr_key(QStringLiteral("U_") + type));
         spin->setProperty("type", type);
         row->addWidget(spin, 0, Qt::AlignVCenter);
         Ui::Button* all = Ui::button(QStringLiteral("Alle"), QStringLiteral("ghost"), 60);
@@ -193,9 +197,12 @@ void FleetSend::_build_target(const Json& state)
         const int64_t v = preset_target ? json::integer(target, key, own) : own;
         return int(std::clamp<int64_t>(v, 1, INT_TOP));
     };
-    _sector = _spinner(1, bounded(universe.sectors), start("sector", here.sector), QStringLiteral("sector_spin"));
-    _system = _spinner(1, bounded(universe.systems), start("system", here.system), QStringLiteral("system_spin"));
-    _position = _spinner(1, EXPANSE_POSITION, start("position", here.position), QStringLiteral("position_spin"));
+    _sector = _spinner(1, bounded(universe.sectors), start("sector", here.sector), QStringLiteral("sector_spin"),
+                       QStringLiteral("Sektor"));
+    _system = _spinner(1, bounded(universe.systems), start("system", here.system), QStringLiteral("system_spin"),
+                       QStringLiteral("System"));
+    _position = _spinner(1, EXPANSE_POSITION, start("position", here.position), QStringLiteral("position_spin"),
+                         QStringLiteral("Position"));
 
     auto* row = Ui::hbox(12);
     QWidget* sector_field = captioned(QStringLiteral("Sektor"), _sector);
@@ -276,7 +283,8 @@ void FleetSend::_build_cargo()
         Ui::IconView* icon = Ui::icon_rect(QStringLiteral("res_") + id, 48);
         icon->set_tint(Ui::res_color(id));
         row->addWidget(icon, 0, Qt::AlignVCenter);
-        _cargo[i] = _spinner(0, bounded(stock.value(res)), 0, QStringLiteral("cargo_spin"));
+        _cargo[i] = _spinner(0, bounded(stock.value(res)), 0, QStringLiteral("cargo_spin"),
+                             QStringLiteral("Ladung ") + Ui::icon_meaning(QStringLiteral("res_") + id));
         _cargo[i]->setProperty("resource", id);
         row->addWidget(_cargo[i], 1, Qt::AlignVCenter);
         Ui::Button* max = Ui::button(QStringLiteral("Max"), QStringLiteral("ghost"), 60);

@@ -82,7 +82,8 @@ private:
     void _build_cargo();
     void _build_preview();
 
-    Ui::SpinBox* _spinner(int minimum, int maximum, int value, const QString& name);
+    // name: the object name; spoken: what a screen reader calls it.
+    Ui::SpinBox* _spinner(int minimum, int maximum, int value, const QString& name, const QString& spoken);
     void _fill(std::size_t resource);
     void _go_to(const QString& coords);
     void _changed();

@@ -5,6 +5,7 @@
 #include "game/planet_state.h"
 #include "screens/fleet/position_sheet.h"
 #include "screens/fleet/slot_row.h"
+#include "ui/accessible.h"
 #include "ui/reuse.h"
 #include "ui/ui.h"
 #include "widgets/station_ui.h"
@@ -195,6 +196,7 @@ void Galaxy::_jump_row(int system)
         row->setLayout(line);
         Ui::SpinBox* spin = Ui::spin_box(1, last, 1, _typed_system.value_or(system), 64);
         spin->setObjectName(QStringLiteral("jump_spin"));
+        Ui::set_name(spin, QStringLiteral("System"));
         line->addWidget(spin, 1);
         connect(spin, &QSpinBox::valueChanged, this, [this, system](int typed) {
             _typed_system = typed == system ? std::nullopt : std::optional<int>(typed);

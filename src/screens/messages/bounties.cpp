@@ -3,6 +3,7 @@
 #include "game/api.h"
 #include "game/game.h"
 #include "game/planet_state.h"
+#include "ui/accessible.h"
 #include "ui/overlay.h"
 #include "ui/ui.h"
 #include "widgets/cards.h"
@@ -240,6 +241,7 @@ void Bounties::_form(const Json& record)
 
         Ui::TextField* field = Ui::text_field(QStringLiteral("Spielername"));
         field->setObjectName(QStringLiteral("bounty_name"));
+        Ui::set_name(field, QStringLiteral("Name des Gesuchten"));
         field->setText(_name);
         connect(field, &QLineEdit::textChanged, this, [this](const QString& text) { _name = text; });
         panel->layout()->addWidget(field);
@@ -261,6 +263,7 @@ void Bounties::_form(const Json& record)
             auto* spin = new StockSpin(maxima[i], STEP);
             spin->setMinimumHeight(Ui::px(60));
             spin->setObjectName(QStringLiteral("bounty_") + res);
+            Ui::set_name(spin, QStringLiteral("Kopfgeld in ") + Ui::icon_meaning(QStringLiteral("res_") + res));
             // Amounts of the last form are on the grid already: only the new stock bounds them.
             spin->setValue(std::min(_amounts[i], maxima[i]));
             _amounts[i] = spin->value();

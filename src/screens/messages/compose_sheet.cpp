@@ -3,6 +3,7 @@
 #include "game/api.h"
 #include "game/game.h"
 #include "game/planet_state.h"
+#include "ui/accessible.h"
 #include "ui/overlay.h"
 #include "ui/reuse.h"
 #include "ui/ui.h"
@@ -20,6 +21,7 @@ ComposeSheet::ComposeSheet(const QString& to, const QString& subject, QWidget* p
 
     _to = Ui::text_field(QStringLiteral("Empfänger (Spielername)"));
     _to->setObjectName(QStringLiteral("compose_to"));
+    Ui::set_name(_to, QStringLiteral("Empfänger"));
     _to->setText(to);
     list->addWidget(_to);
 
@@ -27,6 +29,7 @@ ComposeSheet::ComposeSheet(const QString& to, const QString& subject, QWidget* p
         auto* row = Ui::hbox(14);
         _alliance = Ui::toggle(false);
         _alliance->setObjectName(QStringLiteral("compose_alliance"));
+        Ui::set_name(_alliance, QStringLiteral("An alle Allianzmitglieder"));
         row->addWidget(_alliance, 0, Qt::AlignVCenter);
         row->addWidget(Ui::label(QStringLiteral("An alle Allianzmitglieder"), 22), 1, Qt::AlignVCenter);
         list->addLayout(row);
@@ -36,11 +39,13 @@ ComposeSheet::ComposeSheet(const QString& to, const QString& subject, QWidget* p
 
     _subject = Ui::text_field(QStringLiteral("Betreff"), Ui::FieldKind::Text, MAX_SUBJECT);
     _subject->setObjectName(QStringLiteral("compose_subject"));
+    Ui::set_name(_subject, QStringLiteral("Betreff"));
     _subject->setText(subject);
     list->addWidget(_subject);
 
     _text = Ui::text_area(QStringLiteral("Nachricht …"), 280);
     _text->setObjectName(QStringLiteral("compose_text"));
+    Ui::set_name(_text, QStringLiteral("Nachricht"));
     _text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     _text->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     list->addWidget(_text);

@@ -59,6 +59,9 @@ NavTab::NavTab(const QString& screen, const QString& icon, const QString& label,
     setText(label);
     setAccessibleName(label);
     setCheckable(true);
+    // A reader hears a page tab, selected while its screen shows, not a
+    // check box that is checked.
+    Ui::read_as_tab(this);
     setAttribute(Qt::WA_Hover, true);
     setFocusPolicy(Qt::StrongFocus);
     setFont(Ui::font(600, false, LABEL));

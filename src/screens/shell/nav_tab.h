@@ -2,8 +2,9 @@
 // A tab of the shell's bottom navigation: icon centred above its label,
 // muted at rest, brighter on hover, white with an accent box while it is
 // the shown screen. Only the shell sets the pressed state; a click leaves
-// it alone. Its accessible name is its label; it paints a focus ring for
-// the keyboard and takes Return or Enter as a press.
+// it alone. A screen reader sees a page tab named by its label, selected
+// while it is the shown screen; it paints a focus ring for the keyboard and
+// takes Return or Enter as a press.
 
 #include <QAbstractButton>
 

@@ -2,6 +2,7 @@
 
 #include "game/game.h"
 #include "game/planet_state.h"
+#include "ui/accessible.h"
 #include "ui/overlay.h"
 #include "ui/ui.h"
 
@@ -20,6 +21,7 @@ QWidget* open()
     content->setLayout(list);
     Ui::TextField* field = Ui::text_field(QString(), Ui::FieldKind::Text, MAX_NAME, 72);
     field->setObjectName(QStringLiteral("rename_field"));
+    Ui::set_name(field, QStringLiteral("Name des Planeten"));
     field->setText(PlanetState::planet(Game::instance().state).name.left(MAX_NAME));
     list->addWidget(field);
     Ui::Button* save = Ui::button(QStringLiteral("Speichern"));

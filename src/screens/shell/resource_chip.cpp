@@ -1,6 +1,7 @@
 #include "screens/shell/resource_chip.h"
 
 #include "game/forecast.h"
+#include "ui/accessible.h"
 #include "ui/overlay.h"
 #include "ui/ui.h"
 
@@ -45,19 +46,39 @@ ResourceChip::ResourceChip(const QString& key, QWidget* parent)
     _sub->setObjectName(QStringLiteral("chip_sub"));
     lines->addWidget(_sub);
     row->addLayout(lines, 1);
+    Ui::read_as_one(this);
+    _write_name();
 }
 
 void ResourceChip::set_value(const QString& text, const QColor& colour)
 {
     _value->setText(text);
     _value->set_colour(colour);
+    _write_name();
 }
 
-void ResourceChip::set_sub(const QString& text, std::optional<double> full_in)
+void ResourceChip::set_sub(const QString& text, std::optional<double> full_in, const QString& spoken)
 {
     _sub_text = text;
+    _sub_spoken = spoken.isEmpty() ? text : spoken;
     _full_in = full_in;
     _write_sub();
+    _write_name();
+}
+
+// What the figures count, and the warning too: a reader cannot hold the
+// chip down to see it.
+void ResourceChip::_write_name()
+{
+    QStringList parts;
+    const QString resource = Ui::icon_meaning(QStringLiteral("res_") + _key);
+    const QString value = _value->text();
+    parts << (value == QLatin1String("–") ? resource : resource + QLatin1Char(' ') + value);
+    if (!_sub_spoken.isEmpty())
+        parts << _sub_spoken;
+    if (_full_in && *_full_in > 0.0)
+        parts << Forecast::full_text(_full_in);
+    Ui::set_name(this, parts.join(QStringLiteral(", ")));
 }
 
 // Runs on the resource bar's tick: it only sets the text, and only when it

@@ -6,6 +6,9 @@
 // A store chip also tells when the store will be full ("voll in 3:20"): on
 // the sub line after the production where both fit the chip's width, else
 // in the sub line's place while the chip is held down.
+//
+// A screen reader reads the chip as one piece that says what its figures
+// count: "Erz 17.193, +1.159 pro Stunde, voll in 3:20".
 
 #include "ui/label.h"
 #include "ui/panel.h"
@@ -23,8 +26,10 @@ public:
     Ui::Label* sub_label() const { return _sub; }
     void set_value(const QString& text, const QColor& colour);
     // `full_in`: seconds until the store is full (Forecast::seconds_until_full),
-    // none when no warning applies.
-    void set_sub(const QString& text, std::optional<double> full_in = std::nullopt);
+    // none when no warning applies. `spoken`: the sub line as a reader says
+    // it ("+1.159 pro Stunde" for "+1.159/h"); empty: as shown.
+    void set_sub(const QString& text, std::optional<double> full_in = std::nullopt,
+                 const QString& spoken = {});
 
     // Whether a release inside the chip (with no sheet open) counts.
     void set_pressable(bool on) { _pressable = on; }
@@ -42,12 +47,14 @@ protected:
 
 private:
     void _write_sub();
+    void _write_name();
 
     QString _key;
     Ui::Label* _value;
     Ui::Label* _sub;
     bool _pressable = false;
     QString _sub_text;
+    QString _sub_spoken;
     std::optional<double> _full_in;
     bool _held = false;
 };

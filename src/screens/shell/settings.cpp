@@ -5,6 +5,7 @@
 #include "game/api.h"
 #include "game/game.h"
 #include "game/planet_state.h"
+#include "ui/accessible.h"
 #include "ui/overlay.h"
 #include "ui/ui.h"
 #include "widgets/cards.h"
@@ -163,6 +164,7 @@ void SettingsScreen::_feedback_form()
             labels << kind.label;
         Ui::Dropdown* kinds = Ui::dropdown(labels, _feedback_kind, 64);
         kinds->setObjectName(QStringLiteral("feedback_kind"));
+        Ui::set_name(kinds, QStringLiteral("Art der Meldung"));
         connect(kinds, &QComboBox::currentIndexChanged, this, [this](int index) {
             if (index >= 0)
                 _feedback_kind = index;
@@ -171,6 +173,7 @@ void SettingsScreen::_feedback_form()
 
         Ui::TextArea* text = Ui::text_area(QStringLiteral("Was ist passiert bzw. was wünschst du dir?"), 220);
         text->setObjectName(QStringLiteral("feedback_text"));
+        Ui::set_name(text, QStringLiteral("Text der Meldung"));
         text->set_text(_feedback_text);
         connect(text, &QPlainTextEdit::textChanged, this, [this, text] { _feedback_text = text->text(); });
         panel->layout()->addWidget(text);

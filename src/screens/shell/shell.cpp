@@ -238,6 +238,8 @@ QWidget* Shell::_build_navigation()
 {
     auto* nav = new BarPanel(BarPanel::Edge::Top);
     nav->setObjectName(QStringLiteral("navigation"));
+    nav->setAccessibleName(QStringLiteral("Navigation"));
+    Ui::read_as(nav, QAccessible::PageTabList);
     auto* row = Ui::hbox(2);
     row->setContentsMargins(Ui::px(CONTENT_SIDE / 2), Ui::px(4), Ui::px(CONTENT_SIDE / 2), Ui::px(14));
     nav->setLayout(row);
@@ -515,18 +517,20 @@ void Shell::_tick_resources()
         const bool full = amount >= capacity.value(r);
         chip->set_value(Ui::format_num(amount, true), full ? Ui::BAD : Ui::TEXT);
         const double rate = production.value(r);
-        chip->set_sub(full ? QStringLiteral("Lager voll")
-                           : (rate >= 0 ? QStringLiteral("+") : QString()) + Ui::format_num(rate, true) +
-                                 QStringLiteral("/h"),
-                      Forecast::seconds_until_full(amount, rate, capacity.value(r)));
+        const QString per_hour = (rate >= 0 ? QStringLiteral("+") : QString()) + Ui::format_num(rate, true);
+        chip->set_sub(full ? QStringLiteral("Lager voll") : per_hour + QStringLiteral("/h"),
+                      Forecast::seconds_until_full(amount, rate, capacity.value(r)),
+                      full ? QString() : per_hour + QStringLiteral(" pro Stunde"));
     }
     const PlanetState::Energy energy = PlanetState::energy(state);
     const double balance = std::trunc(energy.produced) - std::trunc(energy.consumed);
     ResourceChip* chip = _chips[QStringLiteral("energy")];
     chip->set_value((balance > 0 ? QStringLiteral("+") : QString()) + Ui::format_num(balance, true),
                     balance < 0 ? Ui::BAD : Ui::TEXT);
-    chip->set_sub(QStringLiteral("%1 / %2").arg(Ui::format_num(energy.produced, true),
-                                                 Ui::format_num(energy.consumed, true)));
+    const QString produced = Ui::format_num(energy.produced, true);
+    const QString consumed = Ui::format_num(energy.consumed, true);
+    chip->set_sub(QStringLiteral("%1 / %2").arg(produced, consumed), std::nullopt,
+                  QStringLiteral("%1 erzeugt, %2 verbraucht").arg(produced, consumed));
 }
 
 // ---- sheets and leaving -------------------------------------------------------------
