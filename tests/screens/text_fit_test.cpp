@@ -69,8 +69,6 @@ struct PaintedText {
     QRectF rect; // in the widget's coordinates
 };
 
-class TextRecorder;
-
 // Draws nothing; keeps the text items it is handed, placed by the painter's
 // transform.
 class RecordingEngine : public QPaintEngine {
