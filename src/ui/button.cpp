@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -43,6 +44,18 @@ void Button::set_button_style(const ButtonStyle& style)
     _style = style;
     _font_size = style.font_size;
     _apply_font();
+    updateGeometry();
+    update();
+}
+
+void Button::set_fit(Fit fit)
+{
+    if (fit == _fit)
+        return;
+    _fit = fit;
+    QSizePolicy policy = sizePolicy();
+    policy.setHeightForWidth(fit == Fit::Wrap);
+    setSizePolicy(policy);
     updateGeometry();
     update();
 }
@@ -105,6 +118,56 @@ static QMargins text_margins(const Box& b)
                     px(b.margin.right()) + inset, px(b.margin.bottom()) + inset);
 }
 
+namespace {
+
+// The text broken into lines `room` pixels wide, at word boundaries where a
+// word fits a line, centred; the lines' height.
+double wrap_lines(QTextLayout& layout, int room)
+{
+    QTextOption option(Qt::AlignHCenter);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    double y = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(1, room));
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+    return y;
+}
+
+} // namespace
+
+int Button::_text_room(int width) const
+{
+    const QMargins m = text_margins(_style.normal);
+    const int icon_px = _icon.isEmpty() ? 0 : px(_icon_size);
+    const int gap = (!_icon.isEmpty() && !text().isEmpty()) ? px(10) : 0;
+    return std::max(0, width - m.left() - m.right() - icon_px - gap);
+}
+
+int Button::_wrapped_height(int room) const
+{
+    QTextLayout layout(shown_text(), font());
+    return static_cast<int>(std::ceil(wrap_lines(layout, room)));
+}
+
+bool Button::hasHeightForWidth() const { return _fit == Fit::Wrap; }
+
+int Button::heightForWidth(int width) const
+{
+    if (_fit != Fit::Wrap)
+        return QAbstractButton::heightForWidth(width);
+    const QMargins m = text_margins(_style.normal);
+    const int inset = static_cast<int>(glow_inset());
+    int h = shown_text().isEmpty() ? 0 : _wrapped_height(_text_room(width));
+    if (!_icon.isEmpty())
+        h = std::max(h, px(_icon_size));
+    return std::max(minimumHeight(), h + m.top() + m.bottom() - 2 * inset);
+}
+
 QSize Button::sizeHint() const
 {
     const QFontMetricsF fm(font());
@@ -126,11 +189,20 @@ QSize Button::sizeHint() const
 
 QSize Button::minimumSizeHint() const
 {
+    if (_fit == Fit::Whole)
+        return sizeHint();
     const QMargins m = text_margins(_style.normal);
     const QFontMetrics fm(font());
     int w = m.left() + m.right();
-    if (!text().isEmpty())
+    if (!text().isEmpty() && _fit == Fit::Wrap) {
+        // The widest word on a line of its own.
+        int widest = 0;
+        for (const QString& word : shown_text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            widest = std::max(widest, fm.horizontalAdvance(word));
+        w += widest + 1;
+    } else if (!text().isEmpty()) {
         w += fm.horizontalAdvance(QStringLiteral("…"));
+    }
     if (!_icon.isEmpty())
         w += px(_icon_size) + (text().isEmpty() ? 0 : px(10));
     return QSize(w, sizeHint().height());
@@ -173,6 +245,10 @@ void Button::paintEvent(QPaintEvent*)
     const int icon_px = _icon.isEmpty() ? 0 : px(_icon_size);
     const int gap = (!_icon.isEmpty() && !text().isEmpty()) ? px(10) : 0;
     const int room = std::max(0, static_cast<int>(inner.width()) - icon_px - gap);
+    if (_fit == Fit::Wrap && fm.horizontalAdvance(shown_text()) > room) {
+        _paint_wrapped(p, outer, inner, room, text_colour);
+        return;
+    }
     const QString shown = fm.elidedText(shown_text(), Qt::ElideRight, room);
     const double content_w = icon_px + gap + (shown.isEmpty() ? 0 : fm.horizontalAdvance(shown));
     double x = inner.center().x() - content_w / 2.0;
@@ -188,6 +264,29 @@ void Button::paintEvent(QPaintEvent*)
         p.drawText(QRectF(x, outer.top(), inner.right() - x, outer.height()),
                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
     }
+}
+
+// The lines centred as a block beside the icon, the block centred in the box.
+void Button::_paint_wrapped(QPainter& p, const QRectF& outer, const QRectF& inner, int room,
+                            const QColor& text_colour)
+{
+    QTextLayout layout(shown_text(), font());
+    const double h = wrap_lines(layout, room);
+    double block_w = 0;
+    for (int i = 0; i < layout.lineCount(); ++i)
+        block_w = std::max(block_w, layout.lineAt(i).naturalTextWidth());
+    const int icon_px = _icon.isEmpty() ? 0 : px(_icon_size);
+    const int gap = icon_px > 0 ? px(10) : 0;
+    double x = inner.center().x() - (icon_px + gap + block_w) / 2.0;
+    if (icon_px > 0) {
+        const QColor tint = _icon_tint.isValid() ? _icon_tint : text_colour;
+        paint_icon(p, QRectF(x, inner.center().y() - icon_px / 2.0, icon_px, icon_px), _icon,
+                   isEnabled() ? tint : _style.text_disabled);
+        x += icon_px + gap;
+    }
+    p.setPen(text_colour);
+    // The lines are laid out centred in `room`; the block starts where its widest line does.
+    layout.draw(&p, QPointF(x - (room - block_w) / 2.0, outer.center().y() - h / 2.0));
 }
 
 } // namespace Ui

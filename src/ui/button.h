@@ -4,6 +4,12 @@
 // most a line's worth of characters (Label::MAX_LINE), however it was set:
 // a name from the server can be of any length.
 //
+// How a text wider than the button fits is the button's `fit`: cut with "…"
+// (the default, for texts of any length), kept whole by a minimum width as
+// wide as the text (for the interface's own short words in a shared row), or
+// wrapped onto further lines, the button growing in height (for a long
+// sentence of the interface in a narrow column).
+//
 // Its accessible name is its text, or for an icon alone the icon's meaning:
 // set the text with set_text so the name follows. It takes the focus by Tab,
 // paints an ACCENT ring while the keyboard holds it there, and Return or
@@ -13,11 +19,15 @@
 
 #include <QAbstractButton>
 
+class QPainter;
+
 namespace Ui {
 
 class Button : public QAbstractButton {
     Q_OBJECT
 public:
+    enum class Fit { Elide, Whole, Wrap };
+
     explicit Button(const QString& text, const ButtonStyle& style = PRIMARY_BUTTON,
                     QWidget* parent = nullptr);
 
@@ -35,6 +45,9 @@ public:
     void set_icon(const QString& name, double size = 36, const QColor& tint = QColor());
     QString icon_name() const { return _icon; }
 
+    void set_fit(Fit fit);
+    Fit fit() const { return _fit; }
+
     // The box painted for the current state (normal, hover, pressed, disabled).
     const Box& current_box() const;
     // The text before eliding: text() cut to a line's worth.
@@ -42,6 +55,8 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -52,12 +67,18 @@ protected:
 private:
     void _apply_font();
     void _name();
+    // Room for the text beside the icon in a button `width` pixels wide.
+    int _text_room(int width) const;
+    // The wrapped text's height at `room` pixels.
+    int _wrapped_height(int room) const;
+    void _paint_wrapped(QPainter& p, const QRectF& outer, const QRectF& inner, int room, const QColor& text_colour);
 
     ButtonStyle _style;
     double _font_size = 26;
     QString _icon;
     double _icon_size = 36;
     QColor _icon_tint;
+    Fit _fit = Fit::Elide;
     // The last text() and its cut, kept so a long text is not cut per pass.
     mutable QString _source;
     mutable QString _shown;

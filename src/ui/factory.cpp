@@ -83,7 +83,7 @@ Button* button(const QString& text, const QString& style, double height)
 Button* button(const QString& text, const ButtonStyle& style, double height)
 {
     // While a screen builds, the button of the same place comes back as a
-    // new one would be: its text, style and height, no icon, enabled, and
+    // new one would be: its text, style and height, no icon, eliding, enabled, and
     // without the last build's receivers of `clicked`.
     const QString key = Reuse::place(QStringLiteral("button"));
     if (auto* kept = Reuse::take<Button>(key)) {
@@ -94,6 +94,7 @@ Button* button(const QString& text, const ButtonStyle& style, double height)
         if (!kept->icon_name().isEmpty())
             kept->set_icon(QString());
         kept->setCheckable(false);
+        kept->set_fit(Button::Fit::Elide);
         kept->setEnabled(true);
         kept->setMinimumSize(0, px(height));
         Reuse::keep(kept);

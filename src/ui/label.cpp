@@ -142,6 +142,7 @@ Label::Shown& Label::_shown() const
         s.anywhere = has_long_run(s.text);
         s.natural_width = -1;
         s.line_size = QSize();
+        s.line_width = -1;
         s.lines.clear();
     }
     const Qt::Alignment align = alignment();
@@ -150,6 +151,7 @@ Label::Shown& Label::_shown() const
         s.align = align;
         s.natural_width = -1;
         s.line_size = QSize();
+        s.line_width = -1;
         s.lines.clear();
     }
     return s;
@@ -182,6 +184,14 @@ bool Label::_cut() const
 {
     const Shown& s = _shown();
     return s.text.size() != s.source.size();
+}
+
+bool Label::_overflows(int room) const
+{
+    Shown& s = _shown();
+    if (s.line_width < 0)
+        s.line_width = s.text.contains(QLatin1Char('\n')) ? 0 : QFontMetrics(s.font).horizontalAdvance(s.text);
+    return s.line_width > room;
 }
 
 bool Label::hasHeightForWidth() const
@@ -268,19 +278,23 @@ QSize Label::minimumSizeHint() const
 void Label::paintEvent(QPaintEvent* e)
 {
     if (!wordWrap()) {
-        if (!_cut()) {
+        const int mg = margin();
+        const QRect r = contentsRect().adjusted(mg, mg, -mg, -mg);
+        const bool overflows = _overflows(r.width());
+        if (!_cut() && !overflows) {
             QLabel::paintEvent(e);
             return;
         }
-        // QLabel's paint of a plain text, with the part shown.
+        // QLabel's paint of a plain text, with the part shown, ending in "…"
+        // where the label is narrower than the text.
         QPainter p(this);
         drawFrame(&p);
-        const int mg = margin();
-        const QRect r = contentsRect().adjusted(mg, mg, -mg, -mg);
         QStyleOption opt;
         opt.initFrom(this);
+        const QString& text = _shown().text;
+        const QString shown = overflows ? QFontMetrics(font()).elidedText(text, Qt::ElideRight, r.width()) : text;
         style()->drawItemText(&p, r, QStyle::visualAlignment(layoutDirection(), alignment()), opt.palette,
-                              isEnabled(), _shown().text, foregroundRole());
+                              isEnabled(), shown, foregroundRole());
         return;
     }
     QPainter p(this);

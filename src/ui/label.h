@@ -3,6 +3,9 @@
 // a word only when the word does not fit on a line by itself (QLabel alone
 // would let such a word overflow).
 //
+// A single-line text wider than the label (one in a row that gives it less
+// room than it asks for) is painted cut with "…", never cut mid-letter.
+//
 // Every text is shown bounded: one longer than max_length() characters is cut
 // and ends in "…", however it was set (also through QLabel::setText, which is
 // not virtual), so a text of any length costs what its place can show.
@@ -68,11 +71,14 @@ private:
         bool anywhere = false;    // a run too long for any line: break anywhere
         int natural_width = -1;   // widest line unwrapped, pixels
         QSize line_size;          // size hint of a cut single-line text
+        int line_width = -1;      // advance of a single-line text, pixels
         std::vector<Lines> lines; // most recent first
     };
     Shown& _shown() const;
     Lines _lines(int width) const;
     bool _cut() const;
+    // A single-line text that does not fit `room` pixels.
+    bool _overflows(int room) const;
 
     mutable Shown _cache;
     mutable int _layouts = 0;

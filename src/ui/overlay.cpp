@@ -502,8 +502,9 @@ private:
     // them and the overlay: at rest the panel hides them but for a trace, so
     // Qt need not paint them there (at the hand-over, with every repaint
     // inside the sheet). It shows the part of the slide's backdrop under the
-    // body, when that part holds nothing but the views (no toast, no sheet
-    // below); their live look returns when the sheet closes.
+    // body, when that part holds nothing but the views (no sheet below; the
+    // toasts lie above every sheet and are never in it); their live look
+    // returns when the sheet closes.
     void _under_panel_up()
     {
         Overlay& overlay = Overlay::instance();
@@ -517,10 +518,6 @@ private:
             return;
         for (const QPointer<SheetLayer>& other : std::as_const(overlay._layers))
             if (other && other != this && !other->isHidden())
-                return;
-        const QRect body_in_window = body.translated(mapTo(window(), QPoint(0, 0)));
-        for (const QWidget* toast : overlay.toasts())
-            if (toast->isVisible() && QRect(toast->mapTo(window(), QPoint(0, 0)), toast->size()).intersects(body_in_window))
                 return;
         _underlay = new Snapshot(host);
         _underlay->setObjectName(QStringLiteral("sheet_underlay"));
@@ -691,6 +688,14 @@ void Overlay::_layout()
             layer->setGeometry(area);
 }
 
+void Overlay::_raise_toasts()
+{
+    // A refusal raised from a sheet must be read over it, and a sheet opened
+    // after a toast must not bury it.
+    if (_toast_column)
+        _toast_column->raise();
+}
+
 void Overlay::_update_input()
 {
     if (_root)
@@ -766,6 +771,7 @@ QWidget* Overlay::sheet(const QString& title, QWidget* content, bool full, QObje
                         std::function<void(QWidget*)> done)
 {
     auto* layer = new SheetLayer(title, content, full, root());
+    _raise_toasts();
     _layers.removeAll(nullptr);
     _layers.append(layer);
     _stack.append(layer);

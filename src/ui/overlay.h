@@ -7,7 +7,9 @@
 // The root view hands the overlay its window (`set_host`); `root` then covers
 // that window and stays above its other children. Sheets dim and block the
 // whole window, while their panels and the toasts keep to the column left
-// between the side insets (`set_insets`).
+// between the side insets (`set_insets`). Toasts lie above every sheet, its
+// dimmer and its stand-in, also above sheets opened after them: what a sheet's
+// order answers is read over that sheet.
 
 #include <QList>
 #include <QObject>
@@ -105,6 +107,8 @@ private:
     void _build_root();
     void _layout();
     void _update_input();
+    // The toast column above every sheet layer.
+    void _raise_toasts();
     QList<OverlayParts::SheetLayer*> _live_stack() const;
     void _drop_toast(OverlayParts::Toast* toast);
     // The root claims to be opaque while a sheet's stand-in covers it all, so

@@ -409,7 +409,12 @@ void TreeCanvas::setup(std::shared_ptr<const Nodes> nodes, double width, const Q
         ++_layouts_done;
         _pressed = -1;
         _drop_pictures();
-        setMinimumSize(pixels_of(_layout.width), pixels_of(_layout.height));
+        // The column can be a little narrower than the width handed in (a
+        // scroll bar takes its share): the canvas asks only for its lines of
+        // nodes and keeps the layout centred in what it gets.
+        const Metrics& m = _layout.m;
+        const double line = _layout.per_line * m.w + (_layout.per_line - 1) * GAP_X + 2 * GAP_X;
+        setMinimumSize(pixels_of(std::min(_layout.width, line)), pixels_of(_layout.height));
         updateGeometry();
     }
     if (again) {
@@ -450,7 +455,7 @@ TreeCanvas::NodeLook TreeCanvas::look_of(int node) const
 QSize TreeCanvas::sizeHint() const { return minimumSize(); }
 QSize TreeCanvas::minimumSizeHint() const { return minimumSize(); }
 
-double TreeCanvas::_offset() const { return std::max(0.0, (width() - Ui::pxf(_layout.width)) / 2.0); }
+double TreeCanvas::_offset() const { return (width() - Ui::pxf(_layout.width)) / 2.0; }
 
 QRectF TreeCanvas::node_rect(int node) const
 {

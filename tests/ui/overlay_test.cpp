@@ -4,10 +4,12 @@
 #include "base/frame_clock.h"
 #include "test_env.h"
 #include "ui/overlay.h"
+#include "ui/panel.h"
 #include "ui/snapshot.h"
 #include "ui/ui.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QMouseEvent>
@@ -66,6 +68,15 @@ QString toast_text(QWidget* toast)
 }
 
 QWidget* panel_of(QWidget* layer) { return layer->findChild<QWidget*>(QStringLiteral("sheet_panel")); }
+
+// Some sheet is still drawn by its stand-in: it slides or fades.
+bool layer_sliding()
+{
+    for (const Snapshot* cover : Overlay::instance().root()->findChildren<Snapshot*>(QStringLiteral("sheet_snapshot")))
+        if (cover->isVisible() && !cover->pictures().empty())
+            return true;
+    return false;
+}
 
 // The panel as the player sees it: while the sheet animates, the picture on
 // its stand-in (none yet: not seen at all); afterwards the live panel.
@@ -449,6 +460,87 @@ private slots:
         overlay.close_sheet();
         frames(0.5);
         QCOMPARE(calls, 0);
+    }
+
+    // ---- toasts over sheets ---------------------------------------------------------
+
+    // What a sheet's order answers is toasted while the sheet is open: the
+    // toast is painted above every sheet, dimmer, stand-in and question, also
+    // above sheets opened after it, exactly as it looks with no sheet at all.
+    void toast_is_painted_above_every_sheet_data()
+    {
+        QTest::addColumn<int>("before");   // sheets open when the toast comes
+        QTest::addColumn<bool>("full");
+        QTest::addColumn<bool>("sliding"); // the last of them still slides in
+        QTest::addColumn<bool>("question");  // a confirmation on top of them
+        QTest::addColumn<int>("after");    // sheets opened after the toast
+        QTest::newRow("over a full sheet at rest") << 1 << true << false << false << 0;
+        QTest::newRow("over a partial sheet at rest") << 1 << false << false << false << 0;
+        QTest::newRow("over a sheet sliding in") << 1 << true << true << false << 0;
+        QTest::newRow("over two sheets") << 2 << false << false << false << 0;
+        QTest::newRow("over a confirmation") << 1 << true << false << true << 0;
+        QTest::newRow("under a sheet opened after it") << 0 << true << false << false << 1;
+        QTest::newRow("over a sheet, another opened after it") << 1 << false << false << false << 1;
+    }
+    void toast_is_painted_above_every_sheet()
+    {
+        QFETCH(int, before);
+        QFETCH(bool, full);
+        QFETCH(bool, sliding);
+        QFETCH(bool, question);
+        QFETCH(int, after);
+        Overlay& overlay = Overlay::instance();
+        // A black window: the toast's own pixels are the same in both pictures but
+        // for the trace of a sheet behind its fill (6 % of it); a dimmed toast
+        // loses 60 % of its light, a covered one all of its text.
+        below->hide();
+        QPalette black = window->palette();
+        black.setColor(QPalette::Window, Qt::black);
+        window->setPalette(black);
+        window->setAutoFillBackground(true);
+        const QString refusal = QStringLiteral("Wähle mindestens ein Schiff.");
+
+        // The toast alone, held after its fade-in.
+        overlay.toast(refusal, QStringLiteral("error"));
+        for (int i = 0; i < 20; ++i)
+            painted_frame();
+        auto* toast = qobject_cast<Ui::Panel*>(overlay.toasts().value(0));
+        QVERIFY(toast);
+        // The toast's box without its rounded corners, where what lies below shows.
+        const int corner = Ui::px(toast->box().radius);
+        const QRect box = Ui::box_rect(QRectF(toast->rect()), toast->box()).toAlignedRect().adjusted(corner, 2, -corner, -2);
+        const QRect in_window(toast->mapTo(window.get(), box.topLeft()), box.size());
+        const QImage alone = window->grab(in_window).toImage();
+        overlay.reset();
+        flush_deletes();
+
+        for (int i = 0; i < before; ++i) {
+            overlay.sheet(QStringLiteral("Sprungtor"), new QLabel(QStringLiteral("Ziel und Schiffe")), full);
+            if (!(sliding && i == before - 1))
+                frames(0.5);
+        }
+        if (question)
+            overlay.confirm(QStringLiteral("Wirklich springen?"), this, [](bool) {});
+        painted_frame();
+        painted_frame();
+        overlay.toast(refusal, QStringLiteral("error"));
+        for (int i = 0; i < after; ++i)
+            overlay.sheet(QStringLiteral("Danach"), new QLabel(QStringLiteral("später geöffnet")), true);
+        for (int i = 0; i < 14; ++i)  // past the toast's fade-in, a sliding sheet still on its way
+            painted_frame();
+        if (sliding)
+            QVERIFY(layer_sliding());
+        QCOMPARE(overlay.sheet_count(), before + (question ? 1 : 0) + after);
+        QWidget* shown = overlay.toasts().value(0);
+        QVERIFY(shown);
+        QCOMPARE(QRect(shown->mapTo(window.get(), box.topLeft()), box.size()), in_window);
+        const QImage over = window->grab(in_window).toImage();
+        const int difference = TestEnv::largest_difference(over, alone);
+        if (difference > 24) {
+            over.save(QDir::temp().filePath(QStringLiteral("toast_over_sheet.png")));
+            alone.save(QDir::temp().filePath(QStringLiteral("toast_alone.png")));
+        }
+        QVERIFY2(difference <= 24, qPrintable(QStringLiteral("the toast differs by %1").arg(difference)));
     }
 
     // ---- frames and paints ---------------------------------------------------------

@@ -374,10 +374,12 @@ void Overview::_station(const Json& state)
             Ui::label(QStringLiteral("Sensorphalanx Stufe %1 · Sprungtor Stufe %2").arg(phalanx).arg(gate), 19,
                       Ui::MUTED, Qt::AlignLeft, true));
         auto* buttons = Ui::hbox(8);
-        // Three buttons share the width: a smaller text keeps "Module ausbauen" whole.
+        // Three buttons share the width in a smaller text; each keeps its
+        // words whole, a longer one taking more of the row than a third.
         const auto station_button = [](const QString& text, const char* style) {
             Ui::Button* b = Ui::button(text, QString::fromLatin1(style), 62);
             b->set_font_size(21);
+            b->set_fit(Ui::Button::Fit::Whole);
             return b;
         };
         if (phalanx > 0) {

@@ -92,9 +92,11 @@ QWidget* units_table(const QString& title, const Json& start, const Json& losses
     return panel;
 }
 
+// The rounds in a panel of their own, so that their bars keep to the
+// painted edges of the tables above them.
 QWidget* rounds_block(const Json& rounds)
 {
-    auto* block = new QWidget;
+    Ui::Panel* block = Ui::panel(Ui::GLASS, 18, 14.0);
     block->setObjectName(QStringLiteral("combat_rounds"));
     auto* list = Ui::vbox(8);
     block->setLayout(list);

@@ -142,6 +142,8 @@ void SettingsScreen::_notifications(PushPlugin* plugin)
         } else {
             button = Ui::button(QStringLiteral("Test-Benachrichtigung (kommt in 15 s – App solange schließen)"),
                                 Ui::SECONDARY_BUTTON.with_font_size(20));
+            // A sentence: in a narrow column of the wide layout it takes a second line.
+            button->set_fit(Ui::Button::Fit::Wrap);
             connect(button, &QAbstractButton::clicked, this, &SettingsScreen::test_push);
         }
         button->setObjectName(QStringLiteral("push_button"));
