@@ -235,8 +235,8 @@ Json DiffRun::_choices() const
 }
 
 // What the screen does when its own records come again: the screens that
-// load their records reload them (the galaxy its system), the others build
-// again from what they hold.
+// load their records reload them (the galaxy its system), the others that
+// do not follow the planet state build again from what they hold.
 void DiffRun::_reload()
 {
     ScreenBase* s = _shell->screen();
@@ -254,8 +254,9 @@ void DiffRun::_reload()
         b->load();
     else if (auto* n = qobject_cast<Messages*>(s))
         n->load();
-    else
+    else if (!s->listen_state)
         s->rebuild();
+    // A screen that follows the planet state was built anew by the state.
 }
 
 QString DiffRun::compare(const QString& screen, bool wide, const std::vector<AnswerSet>& sets)

@@ -109,6 +109,26 @@ private slots:
         SAME(_compare(screen, wide, {small, full, small, full}));
     }
 
+    void an_effect_that_leaves_takes_no_other_cards_effect_data()
+    {
+        QTest::addColumn<bool>("wide");
+        QTest::newRow("portrait") << false;
+        QTest::newRow("landscape") << true;
+    }
+    void an_effect_that_leaves_takes_no_other_cards_effect()
+    {
+        // The first card of a group loses its effect, the cards after it keep
+        // theirs ("−23 Energie").
+        QFETCH(bool, wide);
+        const Json full = fixture("planet_full.json");
+        Json fewer = full;
+        fewer["buildings"][0].erase("effect");
+        QCOMPARE(json::str(fewer["buildings"][0], "type"), QStringLiteral("oreMine"));
+        SAME(_compare(QStringLiteral("buildings"), wide, {full, fewer}));
+        QVERIFY(_run->in_place.filter(QStringLiteral("-23 Energie")).size() + _run->in_place.filter(QStringLiteral("−23 Energie")).size() == 1);
+        SAME(_compare(QStringLiteral("buildings"), wide, {full, fewer, full, fewer}));
+    }
+
     void every_screen_over_the_fixtures_data()
     {
         QTest::addColumn<QString>("screen");
