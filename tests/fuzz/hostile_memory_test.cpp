@@ -12,6 +12,8 @@
 #include "game/game.h"
 #include "screens/screen_base.h"
 #include "screens/shell/shell.h"
+#include "ui/icon_view.h"
+#include "ui/label.h"
 #include "ui/overlay.h"
 #include "ui/ui.h"
 
@@ -87,6 +89,38 @@ Json hostile_state(const Json& full, int n)
 class HostileMemoryTest : public QObject {
     Q_OBJECT
 private slots:
+    void names_that_are_no_icon_are_kept_nowhere()
+    {
+        QVERIFY(Ui::icon(QStringLiteral("res_ore")) != nullptr);
+        const double before = heap_mb();
+        for (int n = 0; n < 100; ++n) {
+            const QString name = QString::fromStdString(unique_text(n, 100'000, 'T'));
+            QVERIFY(Ui::icon(name) == nullptr);
+            std::unique_ptr<Ui::IconView> view(Ui::icon_rect(name, 72));
+            QVERIFY(view->is_empty());
+        }
+        // Each name alone is 200 kB.
+        QVERIFY2(heap_mb() - before < 1.0, qPrintable(QStringLiteral("%1 MB kept").arg(heap_mb() - before)));
+    }
+
+    void measured_texts_are_kept_within_a_bound()
+    {
+        const double before = heap_mb();
+        for (const int length : {500, 3'000}) {
+            for (int n = 0; n < 1'500; ++n) {
+                QString text = QString::number(n) + QLatin1Char(' ');
+                while (text.size() < length)
+                    text += QStringLiteral("Wort ");
+                Ui::Label label(text);
+                label.setWordWrap(true);
+                label.heightForWidth(300);
+                label.sizeHint();
+            }
+        }
+        // Kept without a bound, the 3 000-character texts alone are 18 MB.
+        QVERIFY2(heap_mb() - before < 3.0, qPrintable(QStringLiteral("%1 MB kept").arg(heap_mb() - before)));
+    }
+
     void hostile_states_leave_the_heap_flat()
     {
         // QUELVARN_MEMORY_STATES: fewer for a quick look, more for a long one.
