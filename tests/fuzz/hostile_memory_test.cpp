@@ -4,6 +4,7 @@
 // leave the heap where it was after the first few hundred, give or take
 // what the bounded caches hold.
 
+#include "heap_use.h"
 #include "json_mutator.h"
 #include "layout_scope.h"
 #include "test_env.h"
@@ -21,10 +22,11 @@
 #include <QFile>
 #include <QtTest>
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <memory>
+
+using Fuzz::heap_mb;
+using Fuzz::resident_mb;
 
 namespace {
 
@@ -34,22 +36,6 @@ Json fixture(const QString& name)
     if (!f.open(QIODevice::ReadOnly))
         return Json::object();
     return json::parse_object(f.readAll());
-}
-
-// Bytes the heap holds for the program (small blocks and mapped ones).
-double heap_mb()
-{
-    const struct mallinfo2 m = mallinfo2();
-    return double(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
-}
-
-double resident_mb()
-{
-    QFile f(QStringLiteral("/proc/self/statm"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0.0;
-    const QList<QByteArray> fields = f.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toDouble() * 4096.0 / (1024.0 * 1024.0) : 0.0;
 }
 
 // A text of `n` characters that no other state sends.

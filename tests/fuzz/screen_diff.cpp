@@ -282,6 +282,7 @@ QString DiffRun::compare(const QString& screen, bool wide, const std::vector<Ans
     Game::instance().planet_id = _seeds.home_planet;
     _latest.clear();
     _replay = false;
+    _server.requests.clear();
 
     _use(sets.front());
     Game::instance().refresh();

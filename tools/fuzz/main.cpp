@@ -61,6 +61,7 @@ int main(int argc, char** argv)
                 report.requests, report.live_messages, report.presses, report.slowest_seconds,
                 qPrintable(report.slowest_input));
     std::printf("live channel %s\n", report.live_connected ? "up" : "never up");
+    std::printf("heap %.1f MB after the first tenth, %.1f MB at the end\n", report.heap_warm_mb, report.heap_end_mb);
     for (auto it = report.answered.begin(); it != report.answered.end(); ++it)
         std::printf("  %6d  %s\n", it.value(), qPrintable(it.key()));
     for (const QString& finding : report.findings)
