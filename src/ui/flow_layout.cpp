@@ -20,9 +20,13 @@ FlowLayout::~FlowLayout()
         delete item;
 }
 
+// Adding and taking invalidate, as Qt's own layouts do: the widget and its
+// ancestors then ask for its size again (an emptied row must give up its
+// height).
 void FlowLayout::addItem(QLayoutItem* item)
 {
     _items.append(item);
+    invalidate();
 }
 
 int FlowLayout::count() const
@@ -39,7 +43,9 @@ QLayoutItem* FlowLayout::takeAt(int index)
 {
     if (index < 0 || index >= _items.size())
         return nullptr;
-    return _items.takeAt(index);
+    QLayoutItem* item = _items.takeAt(index);
+    invalidate();
+    return item;
 }
 
 Qt::Orientations FlowLayout::expandingDirections() const

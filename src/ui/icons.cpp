@@ -1,11 +1,13 @@
 #include "ui/ui.h"
 
-#include <QFile>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QHash>
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
-#include <QRegularExpression>
+#include <QSet>
 #include <QSvgRenderer>
 
 #include <memory>
@@ -14,14 +16,31 @@ namespace Ui {
 
 namespace {
 
-// name → renderer, or null for a name without a file; never emptied.
+int g_lookups = 0;
+
+// The names of the icons shipped, read from the icon folder once: a name
+// that is none costs a look-up here and is kept nowhere, however many
+// different ones the server sends.
+const QSet<QString>& shipped()
+{
+    static const QSet<QString> names = [] {
+        ++g_lookups;
+        QSet<QString> out;
+        QDirIterator files(QStringLiteral(":/assets/icons"), {QStringLiteral("*.svg")}, QDir::Files);
+        while (files.hasNext())
+            out.insert(QFileInfo(files.next()).completeBaseName());
+        return out;
+    }();
+    return names;
+}
+
+// Shipped name → renderer (null for a file that does not parse); at most one
+// entry per file, loaded when first asked for.
 QHash<QString, std::shared_ptr<QSvgRenderer>>& icons()
 {
     static QHash<QString, std::shared_ptr<QSvgRenderer>> cache;
     return cache;
 }
-
-int g_lookups = 0;
 
 // Rendered, tinted pixmaps. Unlike the renderer cache this one is bounded:
 // sizes change with the layout scale.
@@ -43,20 +62,16 @@ QSizeF natural_size(const QSvgRenderer* r)
 
 const QSvgRenderer* icon(const QString& name)
 {
+    if (!shipped().contains(name))
+        return nullptr;
     auto& cache = icons();
     const auto it = cache.constFind(name);
     if (it != cache.constEnd())
         return it->get();
     ++g_lookups;
-    std::shared_ptr<QSvgRenderer> renderer;
-    // Names come from the server: keep them to plain file names.
-    static const QRegularExpression SAFE(QStringLiteral("^[A-Za-z0-9_\\-]+$"));
-    const QString path = QStringLiteral(":/assets/icons/%1.svg").arg(name);
-    if (SAFE.match(name).hasMatch() && QFile::exists(path)) {
-        renderer = std::make_shared<QSvgRenderer>(path);
-        if (!renderer->isValid())
-            renderer.reset();
-    }
+    auto renderer = std::make_shared<QSvgRenderer>(QStringLiteral(":/assets/icons/%1.svg").arg(name));
+    if (!renderer->isValid())
+        renderer.reset();
     cache.insert(name, renderer);
     return renderer.get();
 }

@@ -78,16 +78,29 @@ public:
     }
     void keep(const QString& key, double value)
     {
+        // A text longer than a few lines is rarely shown again the same: it
+        // would only crowd out the short ones that are.
+        if (key.size() > MAX_KEY)
+            return;
         // Bounded by forgetting everything at once: cheap, and what is in use
-        // comes back with the next pass.
-        if (_values.size() >= MAX_ENTRIES)
+        // comes back with the next pass. Counted in characters too, since the
+        // texts are the keys: hostile texts that are never the same must
+        // not keep megabytes.
+        if (_values.size() >= MAX_ENTRIES || _chars + key.size() > MAX_CHARS) {
             _values.clear();
+            _chars = 0;
+        }
+        if (!_values.contains(key))
+            _chars += key.size();
         _values.insert(key, value);
     }
 
 private:
     static constexpr qsizetype MAX_ENTRIES = 8192;
+    static constexpr qsizetype MAX_KEY = 600;
+    static constexpr qsizetype MAX_CHARS = 512 * 1024;
     QHash<QString, double> _values;
+    qsizetype _chars = 0;
 };
 
 QString measure_key(QChar kind, const QFont& font, int width, int flags, const QString& text)

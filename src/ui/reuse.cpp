@@ -12,6 +12,7 @@ namespace Reuse {
 namespace {
 Pool* active = nullptr;
 const char* const KEY = "reuse_key";
+const char* const DISCARDED = "reuse_discarded";
 } // namespace
 
 void Pool::begin()
@@ -86,14 +87,10 @@ void Pool::finish()
         for (int i = 0; i < layout->count(); ++i)
             if (QWidget* w = layout->itemAt(i)->widget(); w && !_placed.contains(w))
                 stale.push_back(w);
-        for (QWidget* w : stale) {
-            layout->removeWidget(w);
-            // Deferred: the build may have been started by one of these (a
-            // tab, a filter) from inside its own signal.
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
+        // Deferred: the build may have been started by one of these (a tab,
+        // a filter) from inside its own signal.
+        for (QWidget* w : stale)
+            discard(w);
         if (_cursor.contains(container))
             used.insert(container, container);
     }
@@ -134,6 +131,9 @@ QWidget* Pool::take(const QString& key)
     if (key.isEmpty())
         return nullptr;
     const QPointer<QWidget> w = _last.take(key);
+    // One scheduled for deletion would vanish from wherever it is put next.
+    if (!w || discarded(w))
+        return nullptr;
     return w.data();
 }
 
@@ -157,6 +157,22 @@ Suspend::Suspend() : _outer(active) { active = nullptr; }
 Suspend::~Suspend() { active = _outer; }
 
 Pool* current() { return active; }
+
+void discard(QWidget* widget)
+{
+    if (!widget)
+        return;
+    widget->setProperty(DISCARDED, true);
+    lift(widget);
+    widget->hide();
+    widget->setParent(nullptr);
+    widget->deleteLater();
+}
+
+bool discarded(const QWidget* widget)
+{
+    return widget && widget->property(DISCARDED).toBool();
+}
 
 QString key_of(const QWidget* widget)
 {

@@ -10,8 +10,14 @@
 // from scratch would show.
 //
 // Only what factories hand out under a key goes into the pool; the parts
-// inside a composite belong to it and are updated by it. Outside a build
-// there is no pool and every factory makes new widgets.
+// inside a composite belong to it and are updated by it, and what a part
+// of a composite is keyed by names the composite (a card's effect row by
+// the card's type id), never only its place: the n-th of a kind can be
+// another card's after a list changed. Outside a build there is no pool
+// and every factory makes new widgets.
+//
+// A widget given up goes through `discard`: it is deleted later (a build
+// may run inside its own signal), and the pool never hands it out again.
 
 #include <QHash>
 #include <QPointer>
@@ -33,7 +39,8 @@ public:
     // Forgets everything (a new scale: nothing of the old build fits).
     void clear();
 
-    // The last build's widget under `key`, once; null when there is none.
+    // The last build's widget under `key`, once; null when there is none or
+    // it was discarded.
     QWidget* take(const QString& key);
     // Records a handed-out widget (one that carries a key) for the next build.
     void keep(QWidget* widget);
@@ -88,6 +95,11 @@ private:
 
 // The pool of the build in progress, or null.
 Pool* current();
+
+// Takes `widget` out of its layout and out of sight and deletes it later;
+// no pool hands it out from now on.
+void discard(QWidget* widget);
+bool discarded(const QWidget* widget);
 
 // The key a widget was made under (empty for one made outside the pool).
 QString key_of(const QWidget* widget);

@@ -126,9 +126,11 @@ QScrollArea* scroll_area(QWidget* content = nullptr);
 // ---- icons ------------------------------------------------------------------
 
 // The renderer of :/assets/icons/<name>.svg, or null when there is none.
-// Loaded once per name; a missing name is looked up only once.
+// Loaded once per shipped icon; a name that is none is checked against the
+// folder's list, read once, and kept nowhere.
 const QSvgRenderer* icon(const QString& name);
-// How many times a file was looked for (tests check the cache with it).
+// How many times the icon folder was read or a file loaded (tests check the
+// cache with it).
 int icon_lookups();
 // The icon rendered at `pixels` (device pixels) and tinted (SourceIn) with
 // `tint`; an invalid tint keeps the file's own colour. Null when missing.

@@ -121,11 +121,11 @@ void tick_progress(const Progress& row)
     }
 }
 
-QWidget* effect_row(const Json& effect, int64_t level)
+QWidget* effect_row(const Json& effect, int64_t level, const QString& owner)
 {
     if (!effect.is_object())
         return nullptr;
-    return effect_row(PlanetState::Item::from(Json{{"effect", effect}}).effect, level);
+    return effect_row(PlanetState::Item::from(Json{{"effect", effect}}).effect, level, owner);
 }
 
 // The row as a reader says it, each figure with what it counts: "Stufe 5:
@@ -149,7 +149,7 @@ static QWidget* read_effect(QWidget* row, const PlanetState::Effect& effect, int
     return row;
 }
 
-QWidget* effect_row(const std::optional<PlanetState::Effect>& effect, int64_t level)
+QWidget* effect_row(const std::optional<PlanetState::Effect>& effect, int64_t level, const QString& owner)
 {
     if (!effect)
         return nullptr;
@@ -172,12 +172,14 @@ QWidget* effect_row(const std::optional<PlanetState::Effect>& effect, int64_t le
     if (entries.empty())
         return nullptr;
 
-    // By place; kept while it has the same entries (resource and colour), the
-    // texts then set on it.
+    // By its card, else by place; kept while it has the same entries
+    // (resource and colour), the texts then set on it.
     QString look;
     for (const EffectEntry& e : entries)
         look += QLatin1Char('|') + e.resource + QLatin1Char(':') + e.colour.name();
-    const QString key = Reuse::place(QStringLiteral("effect"));
+    const QString key = owner.isEmpty() ? Reuse::place(QStringLiteral("effect"))
+                        : Reuse::current() ? QStringLiteral("effect:") + owner
+                                           : QString();
     if (auto* kept = Reuse::take<Ui::Panel>(key); kept && kept->property("effect_look").toString() == look) {
         const QList<QLabel*> texts = kept->findChildren<QLabel*>(QStringLiteral("effect_text"));
         const QString head = QStringLiteral("Stufe %1:").arg(level);

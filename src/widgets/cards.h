@@ -83,9 +83,11 @@ Progress progress_row(const QString& icon_name, const QString& text, const QStri
 void tick_progress(const Progress& row);
 
 // The changes a building's next level brings, or null when there is nothing
-// to show (no map, or every entry rounds to zero).
-QWidget* effect_row(const Json& effect, int64_t level);
-QWidget* effect_row(const std::optional<PlanetState::Effect>& effect, int64_t level);
+// to show (no map, or every entry rounds to zero). `owner` names the card it
+// goes into (its type id): while a screen builds, the row that card had
+// comes back, whatever rows the cards before it gained or lost.
+QWidget* effect_row(const Json& effect, int64_t level, const QString& owner = {});
+QWidget* effect_row(const std::optional<PlanetState::Effect>& effect, int64_t level, const QString& owner = {});
 
 // Caption and value pairs in a wrapping row.
 QWidget* stat_row(const std::vector<std::pair<QString, QString>>& pairs);

@@ -122,13 +122,10 @@ void ItemCard::set(const QString& icon_name, const QString& title, const QString
     set_text(_description, description);
 
     if (extra != _extra) {
-        // The last extra may have gone to another card of this build.
-        if (_extra && _extra->parentWidget() == this) {
-            _column->removeWidget(_extra);
-            _extra->hide();
-            _extra->setParent(nullptr);
-            _extra->deleteLater();
-        }
+        // The last extra may have gone to another card of this build; one
+        // still here goes, and no later card of this build may take it.
+        if (_extra && _extra->parentWidget() == this)
+            Reuse::discard(_extra);
         _extra = extra;
         if (extra) {
             if (QWidget* holder = extra->parentWidget(); holder && holder->layout())

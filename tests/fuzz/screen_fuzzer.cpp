@@ -1,5 +1,6 @@
 #include "screen_fuzzer.h"
 
+#include "heap_use.h"
 #include "json_mutator.h"
 #include "layout_scope.h"
 #include "recorded_answers.h"
@@ -136,6 +137,9 @@ public:
             report.findings << QStringLiteral("input %1 (%2): markup rendered: %3").arg(n).arg(screen, text);
         Overlay::instance().close_all();
         _settle(2);
+        // The server's log of requests is the harness's, not the client's:
+        // a long run must show what the client holds.
+        _server.requests.clear();
     }
 
     void finish()
@@ -224,7 +228,11 @@ FuzzReport run_screen_fuzz(const FuzzOptions& options)
         const QString screen = screens[n % screens.size()];
         const bool wide = (n / screens.size()) % 2 == 1;
         if (options.log)
-            options.log(QStringLiteral("input %1: %2%3").arg(n).arg(screen, wide ? QStringLiteral(", landscape") : QString()));
+            options.log(QStringLiteral("input %1: %2%3 (heap %4 MB, resident %5 MB)")
+                            .arg(n)
+                            .arg(screen, wide ? QStringLiteral(", landscape") : QString())
+                            .arg(heap_mb(), 0, 'f', 1)
+                            .arg(resident_mb(), 0, 'f', 1));
         QElapsedTimer took;
         took.start();
         try {
@@ -242,7 +250,10 @@ FuzzReport run_screen_fuzz(const FuzzOptions& options)
         if (seconds > options.slow_seconds)
             run.report.findings << QStringLiteral("input %1 (%2): took %3 s").arg(n).arg(screen).arg(seconds, 0, 'f', 1);
         ++run.report.inputs;
+        if (i == options.inputs / 10)
+            run.report.heap_warm_mb = heap_mb();
     }
+    run.report.heap_end_mb = heap_mb();
     run.finish();
     return run.report;
 }

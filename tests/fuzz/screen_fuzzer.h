@@ -38,6 +38,10 @@ struct FuzzReport {
     bool live_connected = false; // the live channel was up when messages were sent
     int live_messages = 0;
     int presses = 0;
+    // The heap after the first tenth of the inputs (caches warm) and at the
+    // end: a long run must not grow.
+    double heap_warm_mb = 0;
+    double heap_end_mb = 0;
     double slowest_seconds = 0;
     QString slowest_input;
     QStringList findings;

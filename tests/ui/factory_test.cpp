@@ -151,10 +151,12 @@ private slots:
         const QString name = QStringLiteral("nav_does_not_exist");
         const int before = Ui::icon_lookups();
         QVERIFY(Ui::icon(name) == nullptr);
-        QCOMPARE(Ui::icon_lookups(), before + 1);
+        // At most the folder's list, read once for all names.
+        QVERIFY(Ui::icon_lookups() <= before + 1);
+        const int after_first = Ui::icon_lookups();
         QVERIFY(Ui::icon(name) == nullptr);
         std::unique_ptr<Ui::IconView> view(Ui::icon_rect(name, 72.0));
-        QCOMPARE(Ui::icon_lookups(), before + 1);
+        QCOMPARE(Ui::icon_lookups(), after_first);
 
         QVERIFY(view->is_empty());
         QCOMPARE(view->minimumSize(), QSize(Ui::px(72), Ui::px(72)));
@@ -162,7 +164,7 @@ private slots:
         view->resize(view->minimumSize());
         const QImage shot = view->grab().toImage();
         QCOMPARE(shot.size(), QSize(72, 72));
-        QCOMPARE(Ui::icon_lookups(), before + 1);
+        QCOMPARE(Ui::icon_lookups(), after_first);
     }
 
     void shipped_icon_loads_once_and_paints()

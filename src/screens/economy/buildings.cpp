@@ -151,7 +151,7 @@ void Buildings::_build_groups(const Json& state, bool block)
             const QString type = entry.first;
             const Json& record = *entry.second;
             const PlanetState::Item item = PlanetState::Item::from(record);
-            QWidget* effect = Cards::effect_row(item.effect, item.next_level);
+            QWidget* effect = Cards::effect_row(item.effect, item.next_level, type);
             // A card stretched to the height of its grid row keeps its effect
             // row at its own height.
             if (effect)
