@@ -433,10 +433,11 @@ private slots:
         for (const auto& [form, open, names] : forms) {
             Overlay::instance().close_all();
             settle(0.3);
-            // A form may refresh the state from the stand-in, which knows no station.
+            // A form may refresh the state from the stand-in, which knows no
+            // station and no shipyard: the form is read as it opens, before
+            // an answer can come in.
             Game::instance()._apply(state);
             open();
-            settle(0.5);
             QWidget* root = Overlay::instance().has_sheet() ? Overlay::instance().root() : shell.get();
             const QStringList seen = controls(root);
             for (const QString& name : names)
@@ -455,14 +456,16 @@ private slots:
             settle(0.3);
             for (const QString& o : misread(&login, &roles))
                 offenders << QStringLiteral("login: ") + o;
-            QCOMPARE(controls(&login), (QStringList{QStringLiteral("E-Mail"), QStringLiteral("Passwort")}));
+            if (controls(&login) != QStringList{QStringLiteral("E-Mail"), QStringLiteral("Passwort")})
+                offenders << QStringLiteral("login: controls [%1]").arg(controls(&login).join(QLatin1Char(',')));
             Universe universe;
             universe.resize(720, 1280);
             universe.show();
             settle(0.3);
             for (const QString& o : misread(&universe, &roles))
                 offenders << QStringLiteral("universe: ") + o;
-            QCOMPARE(controls(&universe), QStringList{QStringLiteral("Gouverneursname")});
+            if (controls(&universe) != QStringList{QStringLiteral("Gouverneursname")})
+                offenders << QStringLiteral("universe: controls [%1]").arg(controls(&universe).join(QLatin1Char(',')));
         }
 
         offenders.removeDuplicates();
@@ -559,7 +562,7 @@ private slots:
     void drop_downs_are_named_by_what_they_choose()
     {
         std::unique_ptr<Ui::Dropdown> kinds(Ui::dropdown({QStringLiteral("Fehler (Bug)"), QStringLiteral("Idee")}));
-        Ui::set_name(kinds.get(), QStringLiteral("Art der Meldung"));
+        kinds->setAccessibleName(QStringLiteral("Art der Meldung"));
         QAccessibleInterface* node = QAccessible::queryAccessibleInterface(kinds.get());
         QCOMPARE(node->role(), QAccessible::ComboBox);
         QCOMPARE(node->text(QAccessible::Name), QStringLiteral("Art der Meldung"));
