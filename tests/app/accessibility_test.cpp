@@ -58,13 +58,7 @@
 
 namespace {
 
-Json fixture(const QString& name)
-{
-    QFile f(QStringLiteral(QUELVARN_FIXTURES "/") + name);
-    if (!f.open(QIODevice::ReadOnly))
-        return Json::object();
-    return json::parse_object(f.readAll());
-}
+using TestEnv::fixture;
 
 // Frames with real time between them, so loopback answers arrive.
 void settle(double seconds)

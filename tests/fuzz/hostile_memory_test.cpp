@@ -30,13 +30,7 @@ using Fuzz::resident_mb;
 
 namespace {
 
-Json fixture(const QString& name)
-{
-    QFile f(QStringLiteral(QUELVARN_FIXTURES "/") + name);
-    if (!f.open(QIODevice::ReadOnly))
-        return Json::object();
-    return json::parse_object(f.readAll());
-}
+using TestEnv::fixture;
 
 // A text of `n` characters that no other state sends.
 std::string unique_text(int state, int n, char fill)

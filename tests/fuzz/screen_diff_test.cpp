@@ -5,6 +5,7 @@
 // smallest inputs of faults found before, and a short run of mutated pairs;
 // the long run is `quelvarn-fuzz --diff`.
 
+#include "test_env.h"
 #include "recorded_answers.h"
 #include "screen_diff.h"
 
@@ -17,13 +18,7 @@
 
 namespace {
 
-Json fixture(const QString& name)
-{
-    QFile f(QStringLiteral(QUELVARN_FIXTURES "/") + name);
-    if (!f.open(QIODevice::ReadOnly))
-        return Json::object();
-    return json::parse_object(f.readAll());
-}
+using TestEnv::fixture;
 
 } // namespace
 

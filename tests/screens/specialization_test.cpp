@@ -102,13 +102,7 @@ void frames(double seconds, double step = 0.05)
         FrameClock::instance().advance(step);
 }
 
-Json fixture(const QString& name)
-{
-    QFile f(QStringLiteral(QUELVARN_FIXTURES "/") + name);
-    if (!f.open(QIODevice::ReadOnly))
-        return Json::object();
-    return json::parse_object(f.readAll());
-}
+using TestEnv::fixture;
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "game/game.h"
 #include "ui/overlay.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -53,6 +54,14 @@ int largest_difference(const QImage& a, const QImage& b)
                              std::abs(qBlue(p) - qBlue(q))});
         }
     return most;
+}
+
+Json fixture(const QString& name)
+{
+    QFile f(QStringLiteral(QUELVARN_FIXTURES "/") + name);
+    if (!f.open(QIODevice::ReadOnly))
+        return Json::object();
+    return json::parse_object(f.readAll());
 }
 
 } // namespace TestEnv
