@@ -5,6 +5,9 @@
 
 #include "shots.h"
 
+#include "game/api.h"
+#include "game/game.h"
+#include "ui/overlay.h"
 #include "ui/ui.h"
 #include "widgets/starfield.h"
 
@@ -12,6 +15,7 @@
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QTextStream>
 #include <QWidget>
 
@@ -69,6 +73,12 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The singletons the run makes end before the application object does.
+    const auto end_singletons = qScopeGuard([] {
+        Game::teardown();
+        Overlay::teardown();
+        Api::teardown();
+    });
     QApplication::setApplicationName(QStringLiteral("quelvarn-screenshots"));
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     if (!Ui::load_fonts())
