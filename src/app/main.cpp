@@ -5,6 +5,8 @@
 #include "ui/overlay.h"
 
 #include <QApplication>
+#include <QScopeGuard>
+#include <QTimer>
 
 int main(int argc, char** argv)
 {
@@ -14,7 +16,14 @@ int main(int argc, char** argv)
     // Ties the window to the installed menu entry (its icon and name in task bars).
     QGuiApplication::setDesktopFileName(QStringLiteral("quelvarn-client"));
 
-    // The three singletons exist before any view.
+    // The three singletons exist before any view and end after the last
+    // one, before the application object: the network manager's worker
+    // thread and the overlay's widgets must not outlive it.
+    const auto end_singletons = qScopeGuard([] {
+        Game::teardown();
+        Overlay::teardown();
+        Api::teardown();
+    });
     Api::instance().resolve(QApplication::arguments().mid(1));
     Game::instance();
     Overlay::instance();
@@ -24,5 +33,12 @@ int main(int argc, char** argv)
     root.show();
     FrameClock::instance().start();
     root.begin();
+    // A seam for the exit test only: with QUELVARN_QUIT_AFTER_MS set, the
+    // client quits that many milliseconds from here (with a stored session,
+    // its first request is on its way by then). Unset, it does nothing.
+    bool quit_set = false;
+    const int quit_after_ms = qEnvironmentVariableIntValue("QUELVARN_QUIT_AFTER_MS", &quit_set);
+    if (quit_set && quit_after_ms >= 0)
+        QTimer::singleShot(quit_after_ms, &app, &QCoreApplication::quit);
     return app.exec();
 }

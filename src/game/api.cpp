@@ -4,6 +4,7 @@
 #include "base/platform.h"
 #include "base/tr.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QWebSocket>
+
+#include <utility>
 
 namespace {
 // Only the scheme changes: a host may well contain "http".
@@ -40,11 +43,21 @@ QString without_trailing_slash(QString origin)
 QString Api::BASE_URL() { return QStringLiteral(QUELVARN_DEFAULT_ORIGIN); }
 QString Api::WS_URL() { return ws_from_origin(BASE_URL()); }
 
+namespace {
+Api* g_api = nullptr;
+} // namespace
+
 Api& Api::instance()
 {
-    static Api api;
-    return api;
+    if (!g_api) {
+        g_api = new Api;
+        // Run by the application object's destructor while it still exists.
+        qAddPostRoutine(&Api::teardown);
+    }
+    return *g_api;
 }
+
+void Api::teardown() { delete std::exchange(g_api, nullptr); }
 
 Api::Api()
 {
@@ -61,10 +74,33 @@ Api::Api()
     });
 }
 
-Api::~Api() = default;
+Api::~Api()
+{
+    // Nothing may answer into an Api that is going: the socket and the
+    // manager, with its worker thread, end here and now.
+    _drop_requests();
+    if (_ws) {
+        _ws->disconnect(this);
+        _ws->abort();
+        _ws.reset();
+    }
+    delete _net;
+    _net = nullptr;
+}
+
+void Api::_drop_requests()
+{
+    for (QNetworkReply* reply : _net->findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly)) {
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+    }
+}
 
 void Api::reset()
 {
+    // An answer still on its way belongs to what came before.
+    _drop_requests();
     stop_live();
     base_url = BASE_URL();
     ws_url = WS_URL();
@@ -334,6 +370,16 @@ void Api::stop_live()
 bool Api::live_open() const
 {
     return _ws && _ws->state() == QAbstractSocket::ConnectedState;
+}
+
+bool Api::live_connecting() const { return _ws && _handshake_limit.active(); }
+
+int Api::requests_in_flight() const
+{
+    int n = 0;
+    for (const QNetworkReply* reply : _net->findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly))
+        n += reply->isFinished() ? 0 : 1;
+    return n;
 }
 
 void Api::_drop_ws()

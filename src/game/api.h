@@ -43,7 +43,12 @@ public:
     static QString BASE_URL();
     static QString WS_URL();
 
+    // Made on first use. It ends with `teardown`, which main calls before
+    // the application object goes; one nobody ends goes with the application
+    // object all the same, never after it (the network manager's worker
+    // thread must not outlive it). The next `instance` makes a new one.
     static Api& instance();
+    static void teardown();
 
     // Resolves the server from the built-in origin, the browser page and the
     // command-line arguments, then reads the session file.
@@ -69,6 +74,10 @@ public:
     bool live_wanted() const { return _live_wanted; }
     // Whether the live channel is connected right now (the settings line and tests).
     bool live_open() const;
+    // Whether an attempt to open the live channel is on its way (tests wait for it).
+    bool live_connecting() const;
+    // Requests sent and not answered yet (tests wait for them to be taken).
+    int requests_in_flight() const;
 
     QString base_url;
     QString ws_url;
@@ -94,6 +103,8 @@ private:
     void _request(Method method, const QString& path, const Json* body, QObject* context,
                   ApiCallback callback);
     void _read_session();
+    // Forgets every request on its way: its answer reaches nobody.
+    void _drop_requests();
     void _connect_ws();
     void _drop_ws();
     // The channel is closed or given up: a new attempt follows after WS_RETRY_SECONDS.

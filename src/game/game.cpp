@@ -5,10 +5,12 @@
 #include "base/push_plugin.h"
 #include "base/tr.h"
 
+#include <QCoreApplication>
 #include <QUrl>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using PlanetState::ResourceSet;
 
@@ -19,11 +21,20 @@ const QString KIND_ALERT = QStringLiteral("alert");
 const QString KIND_INFO = QStringLiteral("info");
 } // namespace
 
+namespace {
+Game* g_game = nullptr;
+} // namespace
+
 Game& Game::instance()
 {
-    static Game game;
-    return game;
+    if (!g_game) {
+        g_game = new Game;
+        qAddPostRoutine(&Game::teardown);
+    }
+    return *g_game;
 }
+
+void Game::teardown() { delete std::exchange(g_game, nullptr); }
 
 Game::Game()
 {

@@ -32,7 +32,10 @@ public:
         double remaining = 0.0; // seconds, never negative
     };
 
+    // Made on first use; ends with `teardown` or with the application
+    // object, never after it (as Api does).
     static Game& instance();
+    static void teardown();
 
     // The latest applied planet state, or an empty object while no game runs.
     Json state = Json::object();

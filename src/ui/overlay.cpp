@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -569,18 +570,27 @@ private:
 using OverlayParts::SheetLayer;
 using OverlayParts::Toast;
 
+namespace {
+Overlay* g_overlay = nullptr;
+} // namespace
+
 Overlay& Overlay::instance()
 {
-    static Overlay overlay;
-    return overlay;
+    if (!g_overlay) {
+        g_overlay = new Overlay;
+        qAddPostRoutine(&Overlay::teardown);
+    }
+    return *g_overlay;
 }
+
+void Overlay::teardown() { delete std::exchange(g_overlay, nullptr); }
 
 Overlay::Overlay() = default;
 
 Overlay::~Overlay()
 {
-    // At exit the application may be gone already; a widget must not be
-    // deleted after it.
+    // A root of our own goes with us; one hosted in a window went with it.
+    // Without an application object no widget may be deleted.
     if (_root && !_root->parent() && QCoreApplication::instance())
         delete _root;
 }

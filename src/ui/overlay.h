@@ -41,7 +41,10 @@ public:
     static constexpr double FULL_TOP = 0.08;
     static constexpr double PARTIAL_TOP = 0.30;
 
+    // Made on first use; ends with `teardown` or with the application
+    // object, never after it: its widgets must go while it exists.
     static Overlay& instance();
+    static void teardown();
     ~Overlay() override;
 
     // The overlay's full-window area. It takes no pointer input while no

@@ -60,12 +60,14 @@ namespace {
 
 using TestEnv::fixture;
 
-// Frames with real time between them, so loopback answers arrive.
+// Frames, and after each the loopback answers it set off, so that every
+// record a screen asks for is there however slow the machine.
 void settle(double seconds)
 {
     for (double t = 0; t < seconds - 1e-9; t += 0.05) {
-        QTest::qWait(5);
+        QCoreApplication::processEvents();
         FrameClock::instance().advance(0.05);
+        QVERIFY(TestEnv::settle());
     }
 }
 

@@ -197,6 +197,7 @@ private slots:
         QVERIFY(loading && loading->has_retry());
         QCOMPARE(server->count("GET", "/api/me"), 1);
         frames(); // nothing is retried without the player
+        QVERIFY(TestEnv::settle());
         QCOMPARE(server->count("GET", "/api/me"), 1);
 
         server->route("GET", "/api/me", {200, me("[]")});
@@ -241,7 +242,7 @@ private slots:
         QTRY_COMPARE(server->ws_clients(), 0);
         server->ws_send(R"({"type":"building"})");
         frames();
-        QTest::qWait(100);
+        QVERIFY(TestEnv::settle());
         QCOMPARE(server->count("GET", "/api/planets/7"), 1);
 
         server->route("GET", "/api/planets/7", {200, PLANET_7});

@@ -45,16 +45,18 @@ private slots:
         FrameClock& clock = FrameClock::instance();
         clock.start();
         Ticker ticker(0.05);
-        QSignalSpy ticks(&ticker, &Ticker::tick);
+        QList<double> ticked_at;
+        connect(&ticker, &Ticker::tick, this, [&] { ticked_at << clock.monotonic(); });
         ticker.start();
         const double began = clock.monotonic();
-        QTest::qWait(330);
+        QTRY_VERIFY_WITH_TIMEOUT(ticked_at.size() >= 6, 10'000);
         QVERIFY(!clock.frames_running());
-        // Six periods passed. A tick is never early, and each late one puts
-        // the next a full period after it: a loaded machine (tests run in
-        // parallel) may lose a few.
-        QVERIFY2(ticks.count() >= 2 && ticks.count() <= 6, qPrintable(QString::number(ticks.count())));
-        QVERIFY(clock.monotonic() - began >= 0.33);
+        // A tick is never early, and each late one puts the next a full
+        // period after it, however late a loaded machine runs the loop.
+        QVERIFY2(ticked_at[0] - began >= 0.05 - 1e-9, qPrintable(QString::number(ticked_at[0] - began)));
+        for (qsizetype i = 1; i < ticked_at.size(); ++i)
+            QVERIFY2(ticked_at[i] - ticked_at[i - 1] >= 0.05 - 1e-9,
+                     qPrintable(QStringLiteral("%1 then %2").arg(ticked_at[i - 1]).arg(ticked_at[i])));
     }
 
     void advance_fires_what_fell_due_once_each_earliest_first()

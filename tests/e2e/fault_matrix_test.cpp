@@ -64,7 +64,7 @@
 
 namespace {
 
-constexpr int WAIT_MS = 5000;
+constexpr int WAIT_MS = TestEnv::NET_WAIT_MS;
 const QString PLAYER = QStringLiteral("Versuchsleiterin");
 const QString RIVAL = QStringLiteral("Gegenspieler");
 const char REFUSAL[] = "Das lässt der Server gerade nicht zu.";
@@ -693,7 +693,7 @@ private slots:
         else
             QVERIFY(soon([&] { return !told().isEmpty(); }));
         // Whatever the answer sets off (a reload, a refresh) has its turn.
-        QTest::qWait(60);
+        QVERIFY(TestEnv::settle());
 
         const QStringList said = told();
         const QString what = said.join(QLatin1String(" | "));

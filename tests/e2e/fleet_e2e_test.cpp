@@ -178,7 +178,7 @@ private slots:
         QSignalSpy toasts(&Game::instance(), &Game::toast);
         screen()->findChild<QAbstractButton*>("recall_button")->click();
         QTRY_VERIFY_WITH_TIMEOUT(sheet_button(QStringLiteral("Zurückrufen")), WAIT_MS);
-        QTest::qWait(400); // the question slides in
+        QTRY_VERIFY_WITH_TIMEOUT(TestEnv::sheet_at_rest(), WAIT_MS); // the question slides in
         sheet_button(QStringLiteral("Zurückrufen"))->click();
         QTRY_VERIFY_WITH_TIMEOUT(!toasts.isEmpty(), WAIT_MS);
         QCOMPARE(toasts[0][0].toString(), QStringLiteral("Flotte kehrt um"));

@@ -18,6 +18,7 @@
 #include "test_env.h"
 #include "ui/overlay.h"
 #include "ui/ui.h"
+#include "widget_probe.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -93,13 +94,13 @@ private slots:
         const int position = empty->slot().position;
         // In view before it is pressed (the column scrolls).
         galaxy()->scroll->ensureWidgetVisible(empty);
-        QTest::qWait(50);
+        QTRY_VERIFY_WITH_TIMEOUT(!empty->visibleRegion().isEmpty(), WAIT_MS);
         QTest::mouseClick(empty, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(Overlay::instance().has_sheet(), WAIT_MS);
         auto* colonize = Overlay::instance().top_sheet()->findChild<QAbstractButton*>("action_colonize");
         QVERIFY(colonize);
         QCOMPARE(colonize->text(), QStringLiteral("Kolonisieren"));
-        QTest::qWait(400);  // the sheet slides in
+        QTRY_VERIFY_WITH_TIMEOUT(TestEnv::sheet_at_rest(), WAIT_MS);
         QTest::mouseClick(colonize, Qt::LeftButton);
 
         // The fleet screen opens the dispatch form with the preset.

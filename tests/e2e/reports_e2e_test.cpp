@@ -183,14 +183,14 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(server->world().unread_of(*player) >= 1, WAIT_MS);
         open_message({QStringLiteral("Sieg bei"), QStringLiteral("Niederlage bei"), QStringLiteral("Unentschieden bei")});
         QTRY_VERIFY_WITH_TIMEOUT(sheet_button(QStringLiteral("Kampf abspielen")), WAIT_MS);
-        QTest::qWait(400); // the sheet slides in
+        QTRY_VERIFY_WITH_TIMEOUT(TestEnv::sheet_at_rest(), WAIT_MS);
         sheet_button(QStringLiteral("Kampf abspielen"))->click();
         QTRY_VERIFY_WITH_TIMEOUT(Overlay::instance().top_sheet() &&
                                      Overlay::instance().top_sheet()->findChild<BattleView*>(),
                                  WAIT_MS);
         BattleView* view = Overlay::instance().top_sheet()->findChild<BattleView*>();
         QSignalSpy finished(view, &BattleView::finished);
-        QTest::qWait(400);
+        QTRY_VERIFY_WITH_TIMEOUT(TestEnv::sheet_at_rest(), WAIT_MS);
         sheet_button(QStringLiteral("Schneller"))->click();
         QVERIFY(finished.wait(30000) || !finished.isEmpty());
         QCOMPARE(view->sim().state(), BattleSim::State::Done);

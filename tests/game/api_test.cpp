@@ -369,7 +369,7 @@ private slots:
         QTRY_COMPARE(server->held(), 1);
         api.save_token("new");
         server->release(0);
-        QTest::qWait(100);
+        QVERIFY(TestEnv::settle());
         QCOMPARE(expired.count(), 0);
         QCOMPARE(api.token, QString("new"));
         // Two requests refused together end the session once.
@@ -379,7 +379,7 @@ private slots:
         server->release(0);
         server->release(0);
         QTRY_COMPARE(expired.count(), 1);
-        QTest::qWait(100);
+        QVERIFY(TestEnv::settle());
         QCOMPARE(expired.count(), 1);
         QCOMPARE(api.token, QString());
     }
@@ -397,6 +397,28 @@ private slots:
         QTRY_COMPARE(order.size(), 1);
         server->release(0);
         QTRY_COMPARE(order, (QList<int>{2, 1}));
+    }
+
+    // What one test left on its way must not reach the next: after a reset
+    // a late answer moves neither the clock nor anybody's callback.
+    void an_answer_on_its_way_at_a_reset_reaches_nobody()
+    {
+        server->route("GET", "/api/late", ScriptedServer::Reply{200, R"({"serverTime":"2027-01-15T08:00:11Z"})", 0, true});
+        bool called = false;
+        Api::instance().api_get("/api/late", nullptr, [&](const ApiResult&) { called = true; });
+        QTRY_COMPARE(server->held(), 1);
+        QCOMPARE(Api::instance().requests_in_flight(), 1);
+        TestEnv::reset_api();
+        Api::instance().base_url = server->origin();
+        server->release(0);
+        // A request that still gets an answer shows the late one had its chance.
+        server->route("GET", "/api/next", ScriptedServer::Reply{200, "{}"});
+        bool next = false;
+        Api::instance().api_get("/api/next", nullptr, [&](const ApiResult&) { next = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(next, TestEnv::NET_WAIT_MS);
+        QVERIFY(TestEnv::settle());
+        QVERIFY(!called);
+        QCOMPARE(Api::instance().server_now(), TestEnv::now());
     }
 
     void answer_for_destroyed_caller_is_dropped()
@@ -419,7 +441,7 @@ private slots:
         FrameClock& clock = FrameClock::instance();
         api.start_live(); // no token: nothing opens
         clock.advance(0.1);
-        QTest::qWait(50);
+        QVERIFY(TestEnv::settle());
         QCOMPARE(server->ws_urls.size(), 0);
         api.stop_live();
 
@@ -435,7 +457,7 @@ private slots:
         server->ws_send("not json");
         server->ws_send(QString::fromLatin1("{\"type\":\"deep\",\"x\":" + deep_array() + "}"));
         server->ws_send(R"({"type":"message","title":"Hallo"})");
-        QTRY_VERIFY_WITH_TIMEOUT((clock.advance(0.016), events.count() == 2), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT((clock.advance(0.016), events.count() == 2), TestEnv::NET_WAIT_MS);
         QCOMPARE(json::str(events[0][0].value<Json>(), "type"), QString("fleet"));
         QCOMPARE(json::str(events[1][0].value<Json>(), "title"), QString("Hallo"));
 
@@ -444,7 +466,7 @@ private slots:
         // Closed: a reconnection is planned 5 s ahead, not earlier.
         clock.advance(0.016);
         clock.advance(4.9);
-        QTest::qWait(100);
+        QVERIFY(TestEnv::settle());
         QCOMPARE(server->ws_urls.size(), 1);
         clock.advance(0.2);
         QTRY_COMPARE(server->ws_urls.size(), 2);
@@ -454,7 +476,7 @@ private slots:
         QTRY_COMPARE(server->ws_clients(), 0);
         clock.advance(10.0);
         clock.advance(10.0);
-        QTest::qWait(100);
+        QVERIFY(TestEnv::settle());
         QCOMPARE(server->ws_urls.size(), 2);
     }
 
@@ -494,7 +516,10 @@ private slots:
         api.save_token("tok");
         api.start_live();
         QTRY_COMPARE(server->ws_attempts, 1);
-        QTest::qWait(200);
+        // A botched answer is refused at once; no answer keeps the attempt
+        // on its way until the handshake limit.
+        if (ScriptedServer::Handshake(handshake) != ScriptedServer::Handshake::Silent)
+            QTRY_VERIFY_WITH_TIMEOUT(!api.live_connecting(), TestEnv::NET_WAIT_MS);
         QVERIFY(!api.live_open());
         const double began = clock.monotonic();
         clock.advance(4.9);
@@ -507,8 +532,8 @@ private slots:
             clock.advance(0.1);
             QTest::qWait(20);
         }
-        QTRY_COMPARE(server->ws_attempts, 2);
-        QTRY_VERIFY(api.live_open());
+        QTRY_COMPARE_WITH_TIMEOUT(server->ws_attempts, 2, TestEnv::NET_WAIT_MS);
+        QTRY_VERIFY_WITH_TIMEOUT(api.live_open(), TestEnv::NET_WAIT_MS);
         // A channel that is open is not given up by the handshake limit.
         clock.advance(6.0);
         QTest::qWait(200);

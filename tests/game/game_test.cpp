@@ -13,7 +13,6 @@
 #include "test_env.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
@@ -152,7 +151,7 @@ void GameTest::refresh_coalesces_live_events_into_one_more_request()
     QTRY_COMPARE_WITH_TIMEOUT(server->held(), 1, NET_WAIT_MS); // the one follow-up
     server->release(0);
     QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 2, NET_WAIT_MS);
-    QTest::qWait(100);
+    QVERIFY(TestEnv::settle());
     QCOMPARE(server->count("GET", path_of(5)), 2);
 }
 
@@ -188,7 +187,7 @@ void GameTest::due_check_refreshes_once_the_due_moment_is_a_second_past()
     server->route("GET", path_of(5), {200, body_of(planet_state(5, NOW + first_refresh))});
 
     run_until(NOW + first_refresh - 0.25);
-    QTest::qWait(100);
+    QVERIFY(TestEnv::settle());
     QCOMPARE(server->count("GET", path_of(5)), 0);
     run_until(NOW + first_refresh);
     QTRY_COMPARE_WITH_TIMEOUT(server->count("GET", path_of(5)), 1, NET_WAIT_MS);
@@ -210,7 +209,7 @@ void GameTest::due_refreshes_repeat_while_the_server_still_lists_the_job()
     for (int i = 1; i <= 3; ++i) {
         const double moment = NOW + 3.0 * i;
         run_until(moment - 0.25);
-        QTest::qWait(80);
+        QVERIFY(TestEnv::settle());
         QCOMPARE(server->count("GET", path_of(5)), i - 1);
         run_until(moment);
         QTRY_COMPARE_WITH_TIMEOUT(server->count("GET", path_of(5)), i, NET_WAIT_MS);
@@ -233,10 +232,12 @@ void GameTest::timers_keep_real_time_when_frames_come_rarely()
     TestEnv::set_now(NOW + 3.0);
     FrameClock::instance().advance(3.0);
     QTRY_COMPARE_WITH_TIMEOUT(server->count("GET", path_of(5)), 1, NET_WAIT_MS);
+    // The state it brings is applied before the clock moves on.
+    QVERIFY(TestEnv::settle());
 
     // The 45 s refresh counts from that state, also in one step.
     FrameClock::instance().advance(44.9);
-    QTest::qWait(50);
+    QVERIFY(TestEnv::settle());
     QCOMPARE(server->count("GET", path_of(5)), 1);
     FrameClock::instance().advance(0.1);
     QTRY_COMPARE_WITH_TIMEOUT(server->count("GET", path_of(5)), 2, NET_WAIT_MS);
@@ -253,20 +254,19 @@ void GameTest::due_check_does_not_read_the_state_again()
                           {"returnAt", stamp(NOW + 7200 + i).toStdString()},
                           {"ships", {{"lightCargo", 3}}}});
     use_state(planet_state(5, NOW, Json{{"fleets", fleets}}));
-    QElapsedTimer reading;
-    reading.start();
+    // On this thread's processor time: a busy machine may take the processor
+    // away in either part, which costs neither anything.
+    const double reading = TestEnv::thread_seconds();
     for (int i = 0; i < 3; ++i)
         QVERIFY(Game::instance().next_due() > 0.0);
-    const qint64 three_reads = reading.nsecsElapsed();
+    const double three_reads = TestEnv::thread_seconds() - reading;
 
-    QElapsedTimer checking;
-    checking.start();
+    const double checking = TestEnv::thread_seconds();
     for (int i = 0; i < 10; ++i)
         FrameClock::instance().advance(1.0);
-    QVERIFY2(checking.nsecsElapsed() < three_reads,
-             qPrintable(QStringLiteral("%1 ns for ten checks, %2 ns for three reads")
-                            .arg(checking.nsecsElapsed())
-                            .arg(three_reads)));
+    const double ten_checks = TestEnv::thread_seconds() - checking;
+    QVERIFY2(ten_checks < three_reads,
+             qPrintable(QStringLiteral("%1 s for ten checks, %2 s for three reads").arg(ten_checks).arg(three_reads)));
     QCOMPARE(server->count("GET", path_of(5)), 0);
 }
 
@@ -277,7 +277,7 @@ void GameTest::timed_refresh_fires_once_per_period_and_retries_after_failure()
     QSignalSpy toasts(&Game::instance(), &Game::toast);
 
     run_until(NOW + 44.75, 0.25);
-    QTest::qWait(50);
+    QVERIFY(TestEnv::settle());
     QCOMPARE(server->count("GET", path_of(5)), 0);
     run_until(NOW + 45.0, 0.25);
     QTRY_COMPARE_WITH_TIMEOUT(server->count("GET", path_of(5)), 1, NET_WAIT_MS);
@@ -286,7 +286,7 @@ void GameTest::timed_refresh_fires_once_per_period_and_retries_after_failure()
     QCOMPARE(toasts[0][1].toString(), QStringLiteral("error"));
 
     run_until(NOW + 89.75, 0.25);
-    QTest::qWait(50);
+    QVERIFY(TestEnv::settle());
     QCOMPARE(server->count("GET", path_of(5)), 1);
     run_until(NOW + 90.0, 0.25);
     QTRY_COMPARE_WITH_TIMEOUT(server->count("GET", path_of(5)), 2, NET_WAIT_MS);
@@ -296,7 +296,7 @@ void GameTest::timed_refresh_fires_once_per_period_and_retries_after_failure()
     run_until(NOW + 135.0, 1.0);
     QTRY_COMPARE_WITH_TIMEOUT(server->held(), 1, NET_WAIT_MS);
     run_until(NOW + 170.0, 1.0);
-    QTest::qWait(50);
+    QVERIFY(TestEnv::settle());
     QCOMPARE(server->count("GET", path_of(5)), 3);
     server->release(0);
 }
@@ -311,7 +311,7 @@ void GameTest::refresh_failure_toasts_except_on_401()
     QSignalSpy changed(&Game::instance(), &Game::changed);
     Game::instance().refresh();
     QTRY_COMPARE_WITH_TIMEOUT(expired.count(), 1, NET_WAIT_MS);
-    QTest::qWait(50);
+    QVERIFY(TestEnv::settle());
     QCOMPARE(toasts.count(), 0);
     QCOMPARE(changed.count(), 0);
     QCOMPARE(PlanetState::planet(Game::instance().state).id, 5); // the old state stays
@@ -320,7 +320,7 @@ void GameTest::refresh_failure_toasts_except_on_401()
     server->route("GET", path_of(5), {200, R"({"serverTime":"2027-01-15T08:00:00Z"})"});
     Game::instance().refresh();
     QTRY_COMPARE_WITH_TIMEOUT(server->count("GET", path_of(5)), 2, NET_WAIT_MS);
-    QTest::qWait(50);
+    QVERIFY(TestEnv::settle());
     QCOMPARE(changed.count(), 0);
     QCOMPARE(toasts.count(), 0);
 }
@@ -509,7 +509,7 @@ void GameTest::live_events_toast_and_refresh()
     if (refreshes) {
         QTRY_COMPARE_WITH_TIMEOUT(server->count("GET", path_of(5)), 1, NET_WAIT_MS);
     } else {
-        QTest::qWait(50);
+        QVERIFY(TestEnv::settle());
         QCOMPARE(server->count("GET", path_of(5)), 0);
     }
 }
@@ -525,7 +525,7 @@ void GameTest::live_event_arrives_over_the_channel()
 
     QSignalSpy toasts(&Game::instance(), &Game::toast);
     server->ws_send(QStringLiteral(R"({"type": "incoming", "mission": "attack"})"));
-    QTRY_VERIFY_WITH_TIMEOUT((FrameClock::instance().advance(0.016), toasts.count() == 1), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT((FrameClock::instance().advance(0.016), toasts.count() == 1), NET_WAIT_MS);
     QCOMPARE(toasts[0][0].toString(), QStringLiteral("Feindliche Flotte im Anflug!"));
     QTRY_COMPARE_WITH_TIMEOUT(server->count("GET", path_of(5)), 2, NET_WAIT_MS);
 }
@@ -619,7 +619,7 @@ void GameTest::switch_during_refresh_ends_on_the_chosen_planet()
     Game::instance().switch_planet(6);
     Game::instance().switch_planet(0);
     Game::instance().switch_planet(-3);
-    QTest::qWait(50);
+    QVERIFY(TestEnv::settle());
     QCOMPARE(server->requests.size(), 2);
     QCOMPARE(Game::instance().planet_id, 6);
 }
@@ -677,7 +677,7 @@ void GameTest::stop_ignores_answers_still_on_the_way()
 
     QSignalSpy changed(&Game::instance(), &Game::changed);
     server->release(0);
-    QTest::qWait(100);
+    QVERIFY(TestEnv::settle());
     QCOMPARE(changed.count(), 0);
     QVERIFY(!Game::instance().has_state());
     QCOMPARE(Game::instance().planet_id, 0);
@@ -685,7 +685,7 @@ void GameTest::stop_ignores_answers_still_on_the_way()
 
     // Timers stay idle without a state.
     run_until(NOW + 100, 1.0);
-    QTest::qWait(50);
+    QVERIFY(TestEnv::settle());
     QCOMPARE(server->requests.size(), 1);
 }
 
@@ -794,7 +794,7 @@ void GameTest::push_setup_registers_the_token_once()
     // Without a plugin nothing is asked and nothing sent.
     QCOMPARE(Game::instance().push_plugin(), nullptr);
     Game::instance().setup_push();
-    QTest::qWait(50);
+    QVERIFY(TestEnv::settle());
     QCOMPARE(server->requests.size(), 0);
 
     FakePush fake;
@@ -809,7 +809,7 @@ void GameTest::push_setup_registers_the_token_once()
     emit fake.token_received(QStringLiteral("tok-123"));
     QCOMPARE(Game::instance().push_token, QStringLiteral("tok-123"));
     QTRY_COMPARE_WITH_TIMEOUT(server->requests.size(), 1, NET_WAIT_MS);
-    QTest::qWait(50);
+    QVERIFY(TestEnv::settle());
     QCOMPARE(server->requests.size(), 1); // connected once, so sent once
     const Json sent = json::parse(server->requests[0].body);
     QCOMPARE(json::str(sent, "token"), QStringLiteral("tok-123"));

@@ -196,7 +196,7 @@ class AllianceTest : public QObject {
         QTRY_COMPARE(server->count("GET", PATH), 2);
         if (refreshed)
             QTRY_COMPARE(server->count("GET", PLANET), 1);
-        QTest::qWait(50);
+        QVERIFY(TestEnv::settle());
         QCOMPARE(server->count("GET", PLANET), refreshed ? 1 : 0);
     }
 
@@ -239,7 +239,7 @@ private slots:
             QTRY_VERIFY(screen->record().has_value());
             QCOMPARE(screen->findChild<QLabel*>("header_title")->text(), QStringLiteral("[ORB] Orbitwacht"));
         } else {
-            QTest::qWait(100);
+            QVERIFY(TestEnv::settle());
             QVERIFY(!screen->record());
             QCOMPARE(screen->findChild<QLabel*>("header_title")->text(), QStringLiteral("Allianz"));
             QCOMPARE(toasts.size(), 0);
@@ -252,7 +252,7 @@ private slots:
         QTRY_COMPARE(server->held(), 1);
         screen->hide();
         server->release(0);
-        QTest::qWait(100);
+        QVERIFY(TestEnv::settle());
         QVERIFY(!screen->record());
     }
 
@@ -327,7 +327,7 @@ private slots:
         QVERIFY(button_in(Overlay::instance().top_sheet(), QStringLiteral("Entfernen")));
         answer(yes, QStringLiteral("Entfernen"));
         if (!yes) {
-            QTest::qWait(50);
+            QVERIFY(TestEnv::settle());
             QCOMPARE(posts(AllianceScreen::kick_path()).size(), 0);
             return;
         }
@@ -655,7 +655,7 @@ private slots:
         QCOMPARE(toasts[0][1].toString(), QStringLiteral("error"));
         same_json(json::parse(posts(AllianceScreen::found_path()).at(0).body),
                   Json{{"tag", "ORBI"}, {"name", "Orbitwacht"}, {"description", "<b>Wir</b> wachen."}});
-        QTest::qWait(50);
+        QVERIFY(TestEnv::settle());
         QCOMPARE(server->count("GET", PATH), 1);
         QCOMPARE(server->count("GET", PLANET), 0);
         QCOMPARE(screen->findChild<QLineEdit*>("found_tag"), tag);

@@ -272,7 +272,7 @@ private slots:
         QTRY_COMPARE(server->held(), 1);
         screen->hide();
         server->release(0);
-        QTest::qWait(200);
+        QVERIFY(TestEnv::settle());
         QVERIFY(!screen->record());
         QVERIFY(!screen->findChild<QWidget*>("bounty_card"));
     }
@@ -392,7 +392,7 @@ private slots:
         QVERIFY(!screen->sending());
         QVERIFY(screen->findChild<QAbstractButton*>("bounty_place")->isEnabled());
         // No reload after a refusal.
-        QTest::qWait(100);
+        QVERIFY(TestEnv::settle());
         QCOMPARE(server->count("GET", PATH), 1);
     }
 
@@ -438,7 +438,7 @@ private slots:
         QTRY_COMPARE(server->held(), 1);
         QVERIFY(!screen->findChild<QAbstractButton*>("bounty_place")->isEnabled());
         screen->place();
-        QTest::qWait(100);
+        QVERIFY(TestEnv::settle(1));
         QCOMPARE(Overlay::instance().sheet_count(), 0);
         server->release(0);
         QTRY_VERIFY(!screen->sending());
@@ -450,7 +450,7 @@ private slots:
         show_with(record());
         name_field()->setText(QStringLiteral("Vega"));
         place_and_answer(false);
-        QTest::qWait(100);
+        QVERIFY(TestEnv::settle());
         QCOMPARE(posts(*server).size(), 0);
         QVERIFY(!screen->sending());
         QVERIFY(screen->findChild<QAbstractButton*>("bounty_place")->isEnabled());

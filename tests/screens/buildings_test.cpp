@@ -485,7 +485,7 @@ private slots:
             QCOMPARE(toasts[0][1].toString(), QStringLiteral("good"));
             QTRY_COMPARE(screen->progress_refs.size(), size_t(1));
         } else {
-            QTest::qWait(200);
+            QVERIFY(TestEnv::settle());
             QCOMPARE(server->requests.size(), 0);
             QCOMPARE(toasts.size(), 0);
             QCOMPARE(screen->progress_refs.size(), size_t(2));

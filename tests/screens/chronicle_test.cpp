@@ -169,7 +169,7 @@ private slots:
             QVERIFY(days_of(screen).isEmpty());
             if (step == 0) {
                 server->release(0);
-                QTest::qWait(100);
+                QVERIFY(TestEnv::settle());
             }
         }
     }
@@ -317,7 +317,7 @@ private slots:
         screen->load_older();
         screen->rebuild();
         QVERIFY(!older_button(screen)->isEnabled());
-        QTest::qWait(50);
+        QVERIFY(TestEnv::settle(1));
         QCOMPARE(server->count("GET", ChronicleScreen::list_path(40)), 1);
         server->release(0);
         QTRY_COMPARE(screen->entries().size(), size_t(50));
@@ -371,7 +371,7 @@ private slots:
         delete screen.data();
         QSignalSpy toasts(&Game::instance(), &Game::toast);
         server->release(0);
-        QTest::qWait(100);
+        QVERIFY(TestEnv::settle());
         QVERIFY(!screen);
         QCOMPARE(toasts.size(), 0);
     }
@@ -395,7 +395,7 @@ private slots:
         auto* again = new ChronicleScreen(window.get());
         again->start();
         QTRY_COMPARE(server->count("GET", LIST), 2);
-        QTest::qWait(50);
+        QVERIFY(TestEnv::settle());
         QVERIFY(again->findChild<QLabel*>("chronicle_empty"));
     }
 

@@ -244,7 +244,7 @@ private slots:
         // Still pressed by something that does not look at the lock (a queued click).
         emit choices()[second]->clicked();
         choices()[second]->click();
-        QTest::qWait(100);
+        QVERIFY(TestEnv::settle(1));
         QCOMPARE(server->count("POST", path), 1);
         QCOMPARE(posted_body(*server), QByteArray(R"({"choice":"course"})"));
         // The sheet waits for the answer.
@@ -252,7 +252,7 @@ private slots:
 
         server->release(0);
         QTRY_VERIFY(!Overlay::instance().has_sheet());
-        QTest::qWait(50);
+        QVERIFY(TestEnv::settle());
         QCOMPARE(server->count("POST", path), 1);
     }
 
@@ -299,7 +299,7 @@ private slots:
         QVERIFY(!Overlay::instance().has_sheet());
         QCOMPARE(completed, 1);
         QTRY_COMPARE(server->count("GET", QStringLiteral("/api/planets/%1").arg(PLANET)), 1);
-        QTest::qWait(50);
+        QVERIFY(TestEnv::settle());
         QCOMPARE(completed, 1);
         QCOMPARE(toasts.size(), 1);
     }

@@ -148,8 +148,8 @@ class EnergyMenuTest : public QObject {
         QCoreApplication::processEvents();
         return view();
     }
-    // Gives a send that should not happen the time to arrive.
-    static void settle() { QTest::qWait(80); }
+    // A send that should not happen would be answered by now.
+    static void settle() { QVERIFY(TestEnv::settle()); }
 
     void drag(Ui::Slider* s, int from, const QList<int>& through)
     {

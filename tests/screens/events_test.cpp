@@ -168,7 +168,7 @@ private slots:
         Game::instance()._apply(Json{{"serverTime", at(0)}, {"planet", {{"id", 7}}}});
         emit Game::instance().layout_changed();
         QCoreApplication::processEvents();
-        QTest::qWait(100);
+        QVERIFY(TestEnv::settle());
         QCOMPARE(server->count("GET", PATH), 1);
         QVERIFY(panel("armada_panel"));
     }
@@ -205,7 +205,7 @@ private slots:
             QVERIFY(!screen);
         }
         server->release(0);
-        QTest::qWait(200);
+        QVERIFY(TestEnv::settle());
         if (!destroyed) {
             QVERIFY(!screen->record());
             QVERIFY(!panel("armada_panel"));

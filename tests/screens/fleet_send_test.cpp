@@ -252,7 +252,7 @@ private slots:
         if (first_ships.isEmpty()) {
             QCOMPARE(form->previews_sent(), 0);
             QCOMPARE(text_of(form, "preview"), QStringLiteral("Wähle mindestens ein Schiff."));
-            QTest::qWait(50);
+            QVERIFY(TestEnv::settle());
             QCOMPARE(previews_received(), 0);
             QVERIFY(!launch_enabled(form));
             return;
@@ -589,7 +589,7 @@ private slots:
             QTRY_VERIFY(answered());
         } else {
             // The older answer is dropped: the newest is still on its way.
-            QTest::qWait(100);
+            QVERIFY(TestEnv::settle(1));
             QVERIFY(!answered());
             QVERIFY(!launch_enabled(form));
         }
@@ -597,7 +597,7 @@ private slots:
         if (!newer_first)
             QTRY_VERIFY(answered());
         // Whatever arrives last, the newest answer stands.
-        QTest::qWait(100);
+        QVERIFY(TestEnv::settle());
         QCOMPARE(launch_enabled(form), launch);
         QCOMPARE(text_of(form, "preview_error"), error);
         QCOMPARE(text_of(form, "preview").isEmpty(), !launch);
@@ -637,7 +637,7 @@ private slots:
         // Still fading: the form lives, but is no longer shown.
         QVERIFY(form);
         server->release(0);
-        QTest::qWait(150);
+        QVERIFY(TestEnv::settle());
         QVERIFY(form);
         QCOMPARE(text_of(form, "preview"), START_TEXT);
         QVERIFY(!launch_enabled(form));

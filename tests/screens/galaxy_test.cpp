@@ -301,7 +301,7 @@ private slots:
         QSignalSpy toasts(&Game::instance(), &Game::toast);
         if (late_first) {
             server->release(0);  // 6
-            QTest::qWait(200);
+            QVERIFY(TestEnv::settle(1));
             QCOMPARE(title(), QStringLiteral("System 2:5"));
             server->release(0);  // 7
             QTRY_COMPARE(title(), QStringLiteral("System 2:7"));
@@ -309,7 +309,7 @@ private slots:
             server->release(1);  // 7
             QTRY_COMPARE(title(), QStringLiteral("System 2:7"));
             server->release(0);  // 6
-            QTest::qWait(200);
+            QVERIFY(TestEnv::settle());
         }
         QCOMPARE(title(), QStringLiteral("System 2:7"));
         QCOMPARE(screen->record()->system, 7);
@@ -326,7 +326,7 @@ private slots:
         screen->hide();  // as the shell does before it lets a screen go
         QSignalSpy toasts(&Game::instance(), &Game::toast);
         server->release(0);
-        QTest::qWait(200);
+        QVERIFY(TestEnv::settle());
         QVERIFY(!screen->record());
         QVERIFY(toasts.isEmpty());
     }
@@ -587,7 +587,7 @@ private slots:
         const Sun* sun = screen->sun();
         screen->jump_to(7);
         QTRY_COMPARE(server->requests.size(), 2);
-        QTest::qWait(100);
+        QVERIFY(TestEnv::settle());
         QCOMPARE(screen->findChildren<SlotRow*>(), rows);
         QCOMPARE(screen->findChild<QWidget*>("galaxy_nav"), nav);
         QCOMPARE(screen->sun(), sun);

@@ -195,7 +195,7 @@ private slots:
         server->route("GET", HALL, fame);
         open();
         QTRY_COMPARE(server->held(), 1);
-        QTest::qWait(50);
+        QVERIFY(TestEnv::settle(1));
         QCOMPARE(server->count("GET", HALL), 0);
         // Until the profile is there, the tabs and nothing more.
         QCOMPARE(texts_of(screen, "header_title"), QStringList{QStringLiteral("Ehrenhalle")});
@@ -209,7 +209,7 @@ private slots:
         delete screen.data();
         QSignalSpy toasts(&Game::instance(), &Game::toast);
         server->release(0);
-        QTest::qWait(100);
+        QVERIFY(TestEnv::settle());
         QCOMPARE(toasts.size(), 0);
     }
 
@@ -239,7 +239,7 @@ private slots:
         open();
         QTRY_COMPARE(server->count("GET", HALL), 1);
         QTRY_VERIFY(screen->findChild<QWidget*>("achievement"));
-        QTest::qWait(50);
+        QVERIFY(TestEnv::settle());
         screen->show_tab(HonorsScreen::HALL);
         QCOMPARE(column(), (QStringList{QStringLiteral("header"), QStringLiteral("tab_row")}));
         QCOMPARE(toasts.size(), 0);
@@ -407,7 +407,7 @@ private slots:
         QTRY_COMPARE(server->held(), 1);
         choice("emblem_choice", QStringLiteral("nav_star"))->click();
         choice("title_choice", QStringLiteral("Siedler"))->click();
-        QTest::qWait(50);
+        QVERIFY(TestEnv::settle(1));
         QCOMPARE(posts().size(), 1);
         server->release(0);
         QTRY_COMPARE(selected("emblem_choice"), QStringList{QStringLiteral("colonyShip")});

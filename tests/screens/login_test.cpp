@@ -35,11 +35,8 @@ class LoginTest : public QObject {
             QTest::mouseClick(button("switch"), Qt::LeftButton);
         QVERIFY(view->registering());
     }
-    // Nothing reaches the server within a short round trip.
-    bool nothing_sent() const
-    {
-        return !QTest::qWaitFor([this] { return !server->requests.isEmpty(); }, 150);
-    }
+    // Nothing went out: whatever was sent has been answered by now.
+    bool nothing_sent() const { return TestEnv::settle() && server->requests.isEmpty(); }
     QString error_line() const { return text("error")->isHidden() ? QString() : text("error")->text(); }
 
 private slots:
@@ -201,7 +198,8 @@ private slots:
         QTRY_COMPARE(server->held(), 1);
         // Enter in the password field does not send a second request meanwhile.
         QTest::keyClick(field("password"), Qt::Key_Return);
-        QVERIFY(!QTest::qWaitFor([this] { return server->requests.size() > 1; }, 150));
+        QVERIFY(TestEnv::settle(1));
+        QCOMPARE(server->requests.size(), 1);
 
         server->release(0);
         QTRY_VERIFY(button("submit")->isEnabled());

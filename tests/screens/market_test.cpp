@@ -303,7 +303,7 @@ private slots:
         accept->click();
         screen->accept(3);
         QTRY_COMPARE(server->held(), 1);
-        QTest::qWait(50);
+        QVERIFY(TestEnv::settle(1));
         QCOMPARE(posts(*server, QStringLiteral("/api/market/3/accept")).size(), 1);
         same_json(json::parse(posts(*server, QStringLiteral("/api/market/3/accept"))[0].body), Json{{"planetId", HERE}});
 
@@ -376,7 +376,7 @@ private slots:
         QTRY_COMPARE(toasts.size(), 1);
         QCOMPARE(toasts[0][1].toString(), QStringLiteral("good"));
         QTRY_COMPARE(server->count("GET", PLANET), 1);
-        QTest::qWait(50);
+        QVERIFY(TestEnv::settle());
         QCOMPARE(server->count("GET", PATH), 1);
     }
 
@@ -477,7 +477,7 @@ private slots:
         QCOMPARE(spin("want")->value(), 9000);
         QCOMPARE(checked("give"), QStringList{"helium"});
         QVERIFY(screen->findChild<QAbstractButton*>("market_place")->isEnabled());
-        QTest::qWait(100);
+        QVERIFY(TestEnv::settle());
         QCOMPARE(server->count("GET", PATH), 1);
         QCOMPARE(server->count("GET", PLANET), 0);
     }
@@ -531,7 +531,7 @@ private slots:
         QTRY_COMPARE(server->held(), 1);
         screen->hide();
         server->release(0);
-        QTest::qWait(200);
+        QVERIFY(TestEnv::settle());
         QVERIFY(!screen->record());
         QVERIFY(cards().isEmpty());
     }

@@ -26,7 +26,6 @@
 
 #include <QAbstractButton>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -226,7 +225,7 @@ private slots:
         server->release(1);
         QTRY_COMPARE(row_titles(screen), QStringList{"Systempost"});
         server->release(0);
-        QTest::qWait(200);
+        QVERIFY(TestEnv::settle());
         QCOMPARE(row_titles(screen), QStringList{"Systempost"});
         QCOMPARE(screen->filter(), QStringLiteral("system"));
     }
@@ -326,7 +325,7 @@ private slots:
         QCOMPARE(sheet_title(), QStringLiteral("Hallo"));
         QTRY_COMPARE(server->count("POST", Messages::read_path()), 1);
         same_json(body_of(requests_to(*server, "POST", Messages::read_path())[0]), Json{{"ids", {5}}});
-        QTest::qWait(100);
+        QVERIFY(TestEnv::settle(1));
         QCOMPARE(server->count("GET", PLANET), 0);
         server->release(0);
         QTRY_COMPARE(server->count("GET", PLANET), 1);
@@ -336,7 +335,7 @@ private slots:
 
         Overlay::instance().close_all();
         open_row("Hallo");
-        QTest::qWait(200);
+        QVERIFY(TestEnv::settle());
         QCOMPARE(server->count("POST", Messages::read_path()), 1);
         QCOMPARE(server->count("GET", PLANET), 1);
     }
@@ -371,7 +370,7 @@ private slots:
         all->click();
         screen->mark_all();
         QTRY_COMPARE(server->held(), 1);
-        QTest::qWait(100);
+        QVERIFY(TestEnv::settle(1));
         QCOMPARE(server->count("POST", Messages::read_path()), 1);
         same_json(body_of(requests_to(*server, "POST", Messages::read_path())[0]), Json{{"all", true}});
         server->route("GET", LIST, list_reply(Json::array({message(1, "system", "A", true), message(2, "fleet", "B", true)})));
@@ -470,7 +469,7 @@ private slots:
         form->send_button()->click();
         form->send();
         QTRY_COMPARE(server->held(), 1);
-        QTest::qWait(100);
+        QVERIFY(TestEnv::settle(1));
         QCOMPARE(server->count("POST", ComposeSheet::send_path()), 1);
         same_json(body_of(requests_to(*server, "POST", ComposeSheet::send_path())[0]), Json{{"title", "Hallo"}, {"body", "Wie geht's?"}, {"to", "Vega"}});
         server->release(0);
@@ -842,8 +841,8 @@ private slots:
                                 {"from", Json::array({"x"})},
                                 {"data", "<i>daten</i>"}});
         list.push_back("kein Objekt");
-        QElapsedTimer clock;
-        clock.start();
+        // On processor time: a busy machine does not make it slower.
+        const TestEnv::CpuTimer clock;
         show_with(list);
         QVERIFY2(clock.elapsed() < 10000, "10 000 messages took too long");
         QCOMPARE(rows_of(screen).size(), qsizetype(Messages::MAX_ROWS));
@@ -878,8 +877,8 @@ private slots:
                           {"loot", {{"ore", 1e308}, {"silicon", 1e308}, {"helium", 1e308}}},
                           {"bounty", Json::array()},
                           {"debris", {{"ore", -1e308}, {"silicon", 1}}}};
-        QElapsedTimer clock;
-        clock.start();
+        // On processor time: a busy machine does not make it slower.
+        const TestEnv::CpuTimer clock;
         std::unique_ptr<QWidget> view(CombatReport::view(report));
         QVERIFY2(clock.elapsed() < 5000, "the hostile report took too long");
         QCOMPARE(view->findChild<QLabel*>("combat_place")->text(), QStringLiteral("%1 %2 <u> [%3] · 10000 Runden"));

@@ -134,7 +134,7 @@ private slots:
     void an_empty_list_shows_only_the_header()
     {
         show_with(Json::array());
-        QTest::qWait(50);
+        QVERIFY(TestEnv::settle());
         QCOMPARE(screen->findChild<QLabel*>("header_title")->text(), QStringLiteral("Missionen"));
         QCOMPARE(screen->findChild<QLabel*>("header_subtitle")->text(),
                  QStringLiteral("Erfülle die Aufgaben und hol dir Rohstoffe als Belohnung."));
@@ -207,7 +207,7 @@ private slots:
         screen->rebuild();
         QVERIFY(!panel_of(screen, "oreMineLevel4")->findChild<QAbstractButton*>("quest_claim")->isEnabled());
         screen->claim(QStringLiteral("oreMineLevel4")); // once until answered
-        QTest::qWait(50);
+        QVERIFY(TestEnv::settle(1));
         QCOMPARE(server->count("POST", path), 1);
         QCOMPARE(json::dump(json::parse(server->requests.last().body)), QByteArray(R"({"planetId":9})"));
 
@@ -235,7 +235,7 @@ private slots:
         QCOMPARE(toasts[0][0].toString(), QStringLiteral("Diese Mission ist noch nicht erfüllt."));
         QCOMPARE(toasts[0][1].toString(), QStringLiteral("error"));
         QTRY_VERIFY(panel_of(screen, "commandCenter")->findChild<QAbstractButton*>("quest_claim")->isEnabled());
-        QTest::qWait(50);
+        QVERIFY(TestEnv::settle());
         QCOMPARE(server->count("GET", LIST), 1);
         QCOMPARE(changed.size(), 0);
         QCOMPARE(count_text(screen), QStringLiteral("3 von 10 abgeschlossen"));
@@ -255,7 +255,7 @@ private slots:
         server->route("GET", LIST, {status, R"({"message":"Kaputt"})"});
         screen->load();
         QTRY_COMPARE(server->count("GET", LIST), 2);
-        QTest::qWait(100);
+        QVERIFY(TestEnv::settle());
         QCOMPARE(toasts.size(), 0);
         QCOMPARE(panels_of(screen).size(), 10);
         QCOMPARE(count_text(screen), QStringLiteral("3 von 10 abgeschlossen"));
@@ -277,7 +277,7 @@ private slots:
         server->release(1);
         QTRY_COMPARE(count_text(screen), QStringLiteral("1 von 1 abgeschlossen"));
         server->release(0);
-        QTest::qWait(100);
+        QVERIFY(TestEnv::settle());
         QCOMPARE(count_text(screen), QStringLiteral("1 von 1 abgeschlossen"));
     }
 
@@ -293,7 +293,7 @@ private slots:
         delete screen.data();
         QSignalSpy toasts(&Game::instance(), &Game::toast);
         server->release(0);
-        QTest::qWait(100);
+        QVERIFY(TestEnv::settle());
         QVERIFY(!screen);
         QCOMPARE(toasts.size(), 0);
     }

@@ -158,7 +158,7 @@ private slots:
         tab_button(screen, "players")->click();
         QTRY_COMPARE(rows_of(screen).size(), 4);
         QTRY_VERIFY(podium_of(screen));
-        QTest::qWait(50);
+        QVERIFY(TestEnv::settle());
         QCOMPARE(server->count("GET", PATH), 1);
         QCOMPARE(server->requests.size(), 1);
 
@@ -385,7 +385,7 @@ private slots:
         QSignalSpy toasts(&Game::instance(), &Game::toast);
         open();
         QTRY_COMPARE(server->count("GET", PATH), 1);
-        QTest::qWait(100);
+        QVERIFY(TestEnv::settle());
         QVERIFY(!screen->loaded());
         QCOMPARE(toasts.size(), 0);
         QVERIFY(Overlay::instance().toasts().isEmpty());
@@ -409,7 +409,7 @@ private slots:
         delete screen.data();
         QSignalSpy toasts(&Game::instance(), &Game::toast);
         server->release(0);
-        QTest::qWait(100);
+        QVERIFY(TestEnv::settle());
         QVERIFY(!screen);
         QCOMPARE(toasts.size(), 0);
         QVERIFY(window->findChildren<QWidget*>("ranking_row").isEmpty());

@@ -227,7 +227,7 @@ private slots:
             QTRY_COMPARE(toasts.size(), 1);
             QCOMPARE(toasts[0][0].toString(), QStringLiteral("Forschung abgebrochen"));
         } else {
-            QTest::qWait(100);
+            QVERIFY(TestEnv::settle());
             QCOMPARE(server->count("POST", path), 0);
         }
     }

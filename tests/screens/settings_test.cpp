@@ -167,7 +167,7 @@ private slots:
         button->click();
         QVERIFY(Overlay::instance().has_sheet());
         answer(QStringLiteral("Abbrechen"));
-        QTest::qWait(100);
+        QVERIFY(TestEnv::settle());
         QVERIFY(posts(*server, SettingsScreen::vacation_path()).isEmpty());
 
         find<QAbstractButton>("vacation_button")->click();

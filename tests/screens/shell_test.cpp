@@ -21,7 +21,6 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGraphicsEffect>
 #include <QLabel>
@@ -482,7 +481,7 @@ private slots:
         in_sheet<QAbstractButton>(QStringLiteral("planet_entry"))->click();
         QVERIFY(!Overlay::instance().has_sheet());
         QCOMPARE(Game::instance().planet_id, 102);
-        QTRY_COMPARE_WITH_TIMEOUT(text_of("planet_name"), QStringLiteral("Neuland"), 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(text_of("planet_name"), QStringLiteral("Neuland"), TestEnv::NET_WAIT_MS);
     }
 
     // A server may list any number of planets: the chooser builds what a
@@ -498,8 +497,8 @@ private slots:
         s["planets"] = planets;
         s["planet"]["id"] = 1000 + 9'000;
         make_shell(s);
-        QElapsedTimer timer;
-        timer.start();
+        // On processor time: a busy machine does not make it slower.
+        const TestEnv::CpuTimer timer;
         click("planet_button");
         frames(0.5);
         (void)shell->grab();
@@ -546,9 +545,9 @@ private slots:
         field->setText(QStringLiteral("  Neu  "));
         in_sheet<QAbstractButton>(QStringLiteral("rename_save"))->click();
 
-        QTRY_COMPARE_WITH_TIMEOUT(server->requests.size(), qsizetype(1), 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(server->requests.size(), qsizetype(1), TestEnv::NET_WAIT_MS);
         QVERIFY(json::parse(server->requests[0].body) == Json({{"name", "Neu"}}));
-        QTRY_VERIFY_WITH_TIMEOUT(!Overlay::instance().toasts().isEmpty(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!Overlay::instance().toasts().isEmpty(), TestEnv::NET_WAIT_MS);
         QCOMPARE(Overlay::instance().toasts().last()->findChild<QLabel*>()->text(), toast);
         QCOMPARE(Overlay::instance().has_sheet(), !closed);
         if (closed)

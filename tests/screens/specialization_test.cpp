@@ -382,7 +382,7 @@ private slots:
             QTRY_COMPARE(toasts.size(), 1);
             QVERIFY(!Overlay::instance().has_sheet());
         } else {
-            QTest::qWait(100);
+            QVERIFY(TestEnv::settle());
             QCOMPARE(server->requests.size(), 0);
             QCOMPARE(Overlay::instance().sheet_count(), 1);
             QVERIFY(sheet_content());
@@ -431,7 +431,7 @@ private slots:
         QCOMPARE(disabled, 3);
         choose_button("mining")->click();
         QCOMPARE(Overlay::instance().sheet_count(), 1);
-        QTest::qWait(50);
+        QVERIFY(TestEnv::settle());
         QCOMPARE(server->requests.size(), 0);
     }
 
@@ -483,7 +483,7 @@ private slots:
             QVERIFY(!choose_button(type)->isEnabled());
             choose_button(type)->click();
         }
-        QTest::qWait(100);
+        QVERIFY(TestEnv::settle(1));
         QCOMPARE(server->count("POST", path), 1);
 
         server->release(0);

@@ -56,14 +56,19 @@ ScreenTable stub_table()
 }
 
 // `seconds` of the player's time, a second at a time: the clocks move, the
-// tickers fire and answers get through.
-void pass(double seconds)
+// tickers fire, and before the next second the answers and channel attempts
+// that set off are through (on real time, which the moved clock must not
+// outrun: a request's limit runs on it). False when they did not come.
+[[nodiscard]] bool pass(double seconds)
 {
     for (double t = 0; t < seconds - 1e-9; t += 1.0) {
         TestEnv::set_now(TestEnv::now() + 1.0);
         FrameClock::instance().advance(1.0);
         QCoreApplication::processEvents();
+        if (!TestEnv::settle())
+            return false;
     }
+    return true;
 }
 
 } // namespace
@@ -82,7 +87,7 @@ class StaleNoticeTest : public QObject {
         shell->resize(720, 1280);
         Overlay::instance().set_host(shell.get());
         shell->show();
-        pass(1);
+        QVERIFY(pass(1));
     }
     // A game on planet 5 with the live channel open.
     void start_game()
@@ -94,16 +99,21 @@ class StaleNoticeTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(Game::instance().has_state() && Api::instance().live_open(), NET_WAIT_MS);
         make_shell();
     }
+    // The server goes on refusing the channel (each attempt fails at once,
+    // so no attempt is left on its way when the clock moves).
     void drop_channel()
     {
-        server->set_ws_handshake(ScriptedServer::Handshake::Silent);
+        server->set_ws_handshake(ScriptedServer::Handshake::WrongAccept);
         server->ws_close_all();
         QTRY_VERIFY_WITH_TIMEOUT(!Api::instance().live_open(), NET_WAIT_MS);
     }
+    // Back within the next retry.
     void restore_channel()
     {
         server->set_ws_handshake(ScriptedServer::Handshake::Normal);
-        QTRY_VERIFY_WITH_TIMEOUT((pass(1), Api::instance().live_open()), NET_WAIT_MS);
+        for (int second = 0; second <= Api::WS_RETRY_SECONDS && !Api::instance().live_open(); ++second)
+            QVERIFY(pass(1));
+        QVERIFY(Api::instance().live_open());
     }
 
 private slots:
@@ -134,20 +144,20 @@ private slots:
     void line_appears_after_a_minute_without_channel_and_goes_when_it_is_back()
     {
         start_game();
-        pass(90);
+        QVERIFY(pass(90));
         QCOMPARE(shown(), QString());
 
         // A drop shorter than a minute shows nothing, and the minute starts
         // again with the next one.
         drop_channel();
-        pass(40);
+        QVERIFY(pass(40));
         QCOMPARE(shown(), QString());
         restore_channel();
-        pass(1);
+        QVERIFY(pass(1));
         drop_channel();
-        pass(59);
+        QVERIFY(pass(59));
         QCOMPARE(shown(), QString());
-        pass(3);
+        QVERIFY(pass(3));
         QCOMPARE(shown(), LINE);
         QVERIFY(notice()->isVisible());
         // Looked at once a second on the store's time, never by frames.
@@ -156,12 +166,12 @@ private slots:
         // The stock keeps counting on the server clock meanwhile.
         ResourceChip* ore = shell->findChild<ResourceChip*>(QStringLiteral("chip_ore"));
         const QString before = ore->value_label()->text();
-        pass(10);
+        QVERIFY(pass(10));
         QVERIFY(ore->value_label()->text() != before);
         QCOMPARE(shown(), LINE);
 
         restore_channel();
-        pass(1);
+        QVERIFY(pass(1));
         QCOMPARE(shown(), QString());
         QVERIFY(notice()->isHidden());
     }
@@ -172,14 +182,14 @@ private slots:
         server->route("GET", PLANET_PATH, {500, R"({"message":"Wartung"})"});
         Game::instance().refresh();
         QTRY_VERIFY_WITH_TIMEOUT(Game::instance().refresh_failed(), NET_WAIT_MS);
-        pass(62); // the timed refresh in between fails as well
+        QVERIFY(pass(62)); // the timed refresh in between fails as well
         QCOMPARE(shown(), LINE);
 
         server->route("GET", PLANET_PATH, {200, planet_body()});
         QSignalSpy changed(&Game::instance(), &Game::changed);
         Game::instance().refresh();
         QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 1, NET_WAIT_MS);
-        pass(1);
+        QVERIFY(pass(1));
         QCOMPARE(shown(), QString());
     }
 
@@ -189,7 +199,7 @@ private slots:
         Game::instance()._apply(json::parse_object(planet_body()));
         Api::instance().start_live();
         make_shell();
-        pass(62);
+        QVERIFY(pass(62));
         QCOMPARE(shown(), LINE);
 
         const auto check_place = [this] {

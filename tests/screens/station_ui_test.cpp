@@ -328,7 +328,7 @@ private slots:
             QVERIFY(scan_button(sheet)->isEnabled());
         }
         QVERIFY(toast_texts().contains("System 24 liegt außerhalb der Reichweite (Systeme 17 bis 23)."));
-        QTest::qWait(50);
+        QVERIFY(TestEnv::settle());
         QCOMPARE(server->requests.size(), 0);
     }
 
@@ -349,7 +349,7 @@ private slots:
         QVERIFY(!scan_button(sheet)->isEnabled());
         scan_button(sheet)->click();
         QVERIFY(!sheet->scan(21));
-        QTest::qWait(50);
+        QVERIFY(TestEnv::settle(1));
         QCOMPARE(server->count("POST", SCAN_PATH), 1);
         QCOMPARE(server->requests.last().body, QByteArray(R"({"system":22})"));
         QCOMPARE(server->count("POST", "/api/planets/9/phalanx"), 0);
@@ -493,7 +493,7 @@ private slots:
         QVERIFY(scan_button(sheet)->isEnabled());
         QCOMPARE(Overlay::instance().sheet_count(), 1);
         // A refused scan cost nothing: no new planet state is fetched.
-        QTest::qWait(100);
+        QVERIFY(TestEnv::settle());
         QCOMPARE(server->count("GET", STATE_PATH), 1);
     }
 
@@ -518,7 +518,7 @@ private slots:
 
         // The answer lands while the closed sheet still fades out.
         server->release(0);
-        QTest::qWait(150);
+        QVERIFY(TestEnv::settle());
         QVERIFY(alive);
         QVERIFY(fleet_panels(sheet).isEmpty());
         QVERIFY(!sheet->findChild<QLabel*>("phalanx_title"));
@@ -614,7 +614,7 @@ private slots:
         QVERIFY(!sheet->findChild<QComboBox*>());
         QVERIFY(!sheet->findChild<QAbstractButton*>());
         QVERIFY(!sheet->jump());
-        QTest::qWait(50);
+        QVERIFY(TestEnv::settle());
         QCOMPARE(server->requests.size(), 0);
     }
 
@@ -723,7 +723,7 @@ private slots:
         // While the order is on its way, no second one goes out.
         QVERIFY(!jump_button(sheet)->isEnabled());
         QVERIFY(!sheet->jump());
-        QTest::qWait(50);
+        QVERIFY(TestEnv::settle(1));
         QCOMPARE(server->count("POST", JUMP_PATH), 1);
 
         server->release(0);
@@ -755,7 +755,7 @@ private slots:
         QSignalSpy changed(&Game::instance(), &Game::changed);
         server->release(0);
         QTRY_COMPARE(changed.size(), 1); // the store takes the new state all the same
-        QTest::qWait(50);
+        QVERIFY(TestEnv::settle());
         QCOMPARE(Overlay::instance().sheet_count(), 1);
         QVERIFY(Overlay::instance().is_top(phalanx));
     }

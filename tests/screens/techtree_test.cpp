@@ -21,7 +21,6 @@
 #include "widgets/tree_canvas.h"
 
 #include <QAbstractButton>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
@@ -303,8 +302,8 @@ private slots:
         for (int i = 0; i + 1 < n; ++i)
             up[size_t(i)] = {i + 1};
         up[size_t(n - 1)] = {0};
-        QElapsedTimer timer;
-        timer.start();
+        // On processor time: a busy machine does not make it slower.
+        const TestEnv::CpuTimer timer;
         const std::vector<int> depth = TreeCanvas::depths(up);
         QVERIFY(timer.elapsed() < 2000);
         // The last closes the cycle: the first, still being walked, counts 0 there.
@@ -588,7 +587,7 @@ private slots:
         Overlay::instance().close_all();
         filter_button("all")->click();
         emit Game::instance().changed();
-        QTest::qWait(50);
+        QVERIFY(TestEnv::settle());
         QCOMPARE(server->count("GET", path()), 1);
 
         // The next visit loads again.
@@ -617,7 +616,7 @@ private slots:
         QSignalSpy toasts(&Game::instance(), &Game::toast);
         open();
         QTRY_COMPARE(server->count("GET", path()), 1);
-        QTest::qWait(100);
+        QVERIFY(TestEnv::settle());
         QCOMPARE(texts_named(screen, "techtree_loading"), QStringList{"Lade …"});
         QVERIFY(!screen->canvas());
         QCOMPARE(toasts.size(), toast.isEmpty() ? 0 : 1);
@@ -637,7 +636,7 @@ private slots:
         // As the shell leaves a screen: hidden first, disposed of later.
         screen->hide();
         server->release(0);
-        QTest::qWait(100);
+        QVERIFY(TestEnv::settle());
         QVERIFY(screen->nodes().empty());
         QVERIFY(!screen->canvas());
 
@@ -647,7 +646,7 @@ private slots:
         QTRY_COMPARE(server->held(), 1);
         delete screen;
         server->release(0);
-        QTest::qWait(100);
+        QVERIFY(TestEnv::settle());
     }
 
     void pressing_a_node_highlights_its_chain_and_opens_its_details()
@@ -759,8 +758,8 @@ private slots:
             list.push_back(node("building", ("n" + std::to_string(i)).c_str(), i % 5, needs));
         }
         list.push_back(node("building", "<img src=x>", 1));
-        QElapsedTimer timer;
-        timer.start();
+        // On processor time: a busy machine does not make it slower.
+        const TestEnv::CpuTimer timer;
         show_with(list, 900);
         QCOMPARE(screen->nodes().size(), TechTreeScreen::MAX_NODES);
         QCOMPARE(screen->dropped(), size_t(50001) - TechTreeScreen::MAX_NODES);

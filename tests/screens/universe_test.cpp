@@ -206,7 +206,8 @@ private slots:
                     return true;
             return false;
         };
-        QVERIFY(!QTest::qWaitFor(posted, 150));
+        QVERIFY(TestEnv::settle());
+        QVERIFY(!posted());
     }
 
     void join_sends_the_trimmed_name_data()
@@ -344,7 +345,8 @@ private slots:
         server->route("GET", "/api/universes", {503, R"({"message":"Wartungsarbeiten."})"});
         open();
         QTRY_COMPARE(error_line(), QString("Wartungsarbeiten."));
-        QVERIFY(!QTest::qWaitFor([this] { return server->count("GET", "/api/seasons") > 0; }, 150));
+        QVERIFY(TestEnv::settle());
+        QCOMPARE(server->count("GET", "/api/seasons"), 0);
         QCOMPARE(view->findChildren<QAbstractButton*>("go").size(), 0);
     }
 
@@ -365,7 +367,8 @@ private slots:
                               "oder der Admin lädt dich in ein Universum ein.";
         QTRY_VERIFY(shows(empty));
         QCOMPARE(view->findChildren<QAbstractButton*>("go").size(), 0);
-        QVERIFY(!QTest::qWaitFor([this] { return view->findChild<QWidget*>("podiums") != nullptr; }, 150));
+        QVERIFY(TestEnv::settle());
+        QVERIFY(!view->findChild<QWidget*>("podiums"));
         QVERIFY(error_line().isEmpty());
     }
 
@@ -385,7 +388,8 @@ private slots:
             if (l->text() == "<b>fett</b>")
                 markup_plain = l->textFormat() == Qt::PlainText;
         QVERIFY(markup_plain);
-        QVERIFY(!QTest::qWaitFor([this] { return view->findChild<QWidget*>("podiums") != nullptr; }, 100));
+        QVERIFY(TestEnv::settle());
+        QVERIFY(!view->findChild<QWidget*>("podiums"));
 
         // A universes value that is not an array counts as none.
         delete view;

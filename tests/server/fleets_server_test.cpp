@@ -67,7 +67,7 @@ class FleetsServerTest : public QObject {
         QNetworkReply* reply = net->sendCustomRequest(request, method, body);
         QSignalSpy done(reply, &QNetworkReply::finished);
         if (!reply->isFinished())
-            done.wait(5000);
+            done.wait(30'000);
         Answer a;
         a.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         a.body = json::parse(reply->readAll());

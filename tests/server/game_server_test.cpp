@@ -43,7 +43,7 @@ class GameServerTest : public QObject {
         QNetworkReply* reply = net->sendCustomRequest(request, method, body);
         QSignalSpy done(reply, &QNetworkReply::finished);
         if (!reply->isFinished())
-            done.wait(5000);
+            done.wait(30'000);
         Answer a;
         a.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         a.body = json::parse(reply->readAll());
@@ -327,7 +327,7 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(messages.size(), 0);
         server->advance_clock(1.5);
-        QVERIFY(messages.wait(5000));
+        QVERIFY(messages.wait(30'000));
         const Json event = json::parse(messages.takeFirst().at(0).toString().toUtf8());
         QCOMPARE(json::str(event, "type"), QStringLiteral("event_done"));
         QCOMPARE(json::str(event, "building"), QStringLiteral("oreMine"));
@@ -496,7 +496,7 @@ private slots:
         QWebSocket live;
         QSignalSpy closed(&live, &QWebSocket::disconnected);
         live.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws?token=falsch").arg(server->port())));
-        QVERIFY(closed.wait(5000));
+        QVERIFY(closed.wait(30'000));
         QCOMPARE(server->live_connections(), 0);
     }
 

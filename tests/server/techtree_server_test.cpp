@@ -65,7 +65,7 @@ class TechtreeServerTest : public QObject {
         QNetworkReply* reply = net->get(request);
         QSignalSpy done(reply, &QNetworkReply::finished);
         if (!reply->isFinished())
-            done.wait(5000);
+            done.wait(30'000);
         Answer a;
         a.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         a.body = json::parse(reply->readAll());

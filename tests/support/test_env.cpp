@@ -5,11 +5,14 @@
 #include "ui/overlay.h"
 
 #include <QFile>
+#include <QCoreApplication>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -39,6 +42,28 @@ void reset_client(double now)
 void set_now(double unix_seconds) { g_now = unix_seconds; }
 double now() { return g_now; }
 QString session_file() { return Api::instance().session_path(); }
+
+bool settle(int kept, bool channel)
+{
+    const auto quiet = [kept, channel] {
+        const Api& api = Api::instance();
+        return api.requests_in_flight() <= kept && !(channel && api.live_connecting());
+    };
+    // Twice: what the answers set off (a reload, a refresh) may ask again.
+    for (int round = 0; round < 2; ++round) {
+        if (!QTest::qWaitFor(quiet, NET_WAIT_MS))
+            return false;
+        QCoreApplication::processEvents();
+    }
+    return quiet();
+}
+
+double thread_seconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
 
 int largest_difference(const QImage& a, const QImage& b)
 {

@@ -27,6 +27,15 @@ QAbstractButton* sheet_button(const QString& text)
     return nullptr;
 }
 
+bool sheet_at_rest()
+{
+    const QWidget* layer = Overlay::instance().top_sheet();
+    if (!layer)
+        return false;
+    const QWidget* cover = layer->findChild<QWidget*>(QStringLiteral("sheet_snapshot"), Qt::FindDirectChildrenOnly);
+    return !cover || cover->isHidden();
+}
+
 void frames(double seconds, double step)
 {
     for (double t = 0.0; t < seconds; t += step) {

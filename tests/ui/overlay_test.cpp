@@ -596,14 +596,21 @@ private slots:
         FrameClock& clock = FrameClock::instance();
         Overlay& overlay = Overlay::instance();
         clock.start();
+        const double born = clock.monotonic();
         overlay.toast(QStringLiteral("Hallo"));
-        QTest::qWait(600);
-        const bool ran_in_hold = clock.frames_running();
+        // The fade-in ends and the frames stop while the toast still holds.
+        QTRY_VERIFY_WITH_TIMEOUT(!clock.frames_running() || overlay.toasts().isEmpty(), 10'000);
+        const double stopped_at = clock.monotonic() - born;
         const QList<QWidget*> held = overlay.toasts();
-        QTRY_VERIFY_WITH_TIMEOUT(overlay.toasts().isEmpty(), 6000);
+        QTRY_VERIFY_WITH_TIMEOUT(overlay.toasts().isEmpty(), 10'000);
+        const double gone_at = clock.monotonic() - born;
         clock.stop();
-        QVERIFY(!ran_in_hold);
         QCOMPARE(held.size(), 1);
+        QVERIFY2(stopped_at < Overlay::TOAST_FADE_IN + Overlay::TOAST_HOLD,
+                 qPrintable(QStringLiteral("frames until %1 s").arg(stopped_at)));
+        // Gone after its whole life, not before.
+        QVERIFY2(gone_at >= Overlay::TOAST_FADE_IN + Overlay::TOAST_HOLD + Overlay::TOAST_FADE_OUT - 1e-6,
+                 qPrintable(QStringLiteral("gone at %1 s").arg(gone_at)));
     }
 
     // Opening a sheet paints the view below once: the stand-in keeps that

@@ -2,11 +2,11 @@
 // and drag notices, text field kinds and limits, labels (wrapping, bounded
 // texts of any length, layouts per width), flow rows.
 
+#include "test_env.h"
 #include "ui/ui.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -243,8 +243,8 @@ private slots:
         Ui::Label* label = Ui::label(QString(), 26, Ui::TEXT, Qt::AlignLeft, wrap);
         column->addWidget(label);
         window.setFixedWidth(300);
-        QElapsedTimer timer;
-        timer.start();
+        // On processor time: a busy machine does not make it slower.
+        const TestEnv::CpuTimer timer;
         if (through_qlabel)
             static_cast<QLabel*>(label)->setText(text);
         else
@@ -374,8 +374,8 @@ private slots:
     {
         std::unique_ptr<Ui::Label> label(Ui::label(QString(), 26, Ui::TEXT, Qt::AlignLeft, true));
         label->resize(300, 100);
-        QElapsedTimer timer;
-        timer.start();
+        // On processor time: a busy machine does not make it slower.
+        const TestEnv::CpuTimer timer;
         label->setText(QString(1'000'000, QLatin1Char('m')));
         const int h = label->heightForWidth(300);
         (void)label->grab();

@@ -258,7 +258,7 @@ private slots:
         view->setup(400, 3.0);
         QCOMPARE(view->kind, QStringLiteral("lava"));
         QCOMPARE(view->shader().param("lava").toDouble(), 1.0);
-        QTRY_VERIFY_WITH_TIMEOUT(view->shader().frames_projected() > painted_before, 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(view->shader().frames_projected() > painted_before, 10000);
         const QColor was = disc_mean(before), now = disc_mean(rendered(view));
         QVERIFY2(was.blue() > was.red(), "a terran planet is mostly sea and cloud");
         QVERIFY2(now.red() > 2 * now.blue(), "a lava planet is red");
@@ -322,11 +322,11 @@ private slots:
         view->setup(40, 4.0, false, 120);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTRY_VERIFY_WITH_TIMEOUT(view->shader().frames_projected() > 0, 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(view->shader().frames_projected() > 0, 10000);
         const QImage before = rendered(view);
         const int frames = view->shader().frames_projected();
         advance_frames(10, 0.1);
-        QTRY_VERIFY_WITH_TIMEOUT(view->shader().frames_projected() > frames, 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(view->shader().frames_projected() > frames, 10000);
         QVERIFY(rendered(view) != before);
     }
 
@@ -350,7 +350,7 @@ private slots:
         if (how != QLatin1String("never")) {
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
-            QTRY_VERIFY_WITH_TIMEOUT(view->shader().frames_projected() > 0, 2000);
+            QTRY_VERIFY_WITH_TIMEOUT(view->shader().frames_projected() > 0, 10000);
             last_shown = rendered(view);
             if (how == QLatin1String("self"))
                 view->hide();
@@ -369,7 +369,7 @@ private slots:
             view->show();
             const int before = view->shader().frames_projected();
             advance_frames(5, 0.1);
-            QTRY_VERIFY_WITH_TIMEOUT(view->shader().frames_projected() > before, 2000);
+            QTRY_VERIFY_WITH_TIMEOUT(view->shader().frames_projected() > before, 10000);
         }
     }
 

@@ -7,8 +7,14 @@
 #include "screen_diff.h"
 #include "screen_fuzzer.h"
 
+#include "game/api.h"
+#include "game/game.h"
+#include "ui/overlay.h"
+
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QScopeGuard>
+#include <QWidget>
 
 #include <cstdio>
 
@@ -17,6 +23,12 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The singletons the run makes end before the application object does.
+    const auto end_singletons = qScopeGuard([] {
+        Game::teardown();
+        Overlay::teardown();
+        Api::teardown();
+    });
     QCommandLineParser parser;
     parser.addHelpOption();
     const QCommandLineOption inputs(QStringLiteral("inputs"), QStringLiteral("Number of inputs."), QStringLiteral("n"),

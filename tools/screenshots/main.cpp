@@ -6,6 +6,9 @@
 #include "shots.h"
 
 #include "screens/screen_base.h"
+#include "game/api.h"
+#include "game/game.h"
+#include "ui/overlay.h"
 #include "ui/ui.h"
 #include "widgets/starfield.h"
 
@@ -15,6 +18,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QScopeGuard>
 #include <QTextStream>
 #include <QWidget>
 
@@ -94,6 +98,12 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The singletons the run makes end before the application object does.
+    const auto end_singletons = qScopeGuard([] {
+        Game::teardown();
+        Overlay::teardown();
+        Api::teardown();
+    });
     QApplication::setApplicationName(QStringLiteral("quelvarn-screenshots"));
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     if (!Ui::load_fonts())
