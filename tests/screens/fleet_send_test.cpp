@@ -22,6 +22,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 
@@ -147,6 +148,17 @@ class FleetSendTest : public QObject {
     }
 
     int previews_received() const { return server->count("POST", FleetSend::preview_path()); }
+
+    // The cargo ore of the last preview sent. Two previews on their way may
+    // reach the server in either order; where this is asked the amount only
+    // grows, so the last one sent carries the most.
+    int64_t last_sent_ore() const
+    {
+        int64_t most = -1;
+        for (const Json& body : preview_bodies())
+            most = std::max(most, json::integer(json::obj(body, "cargo"), "ore"));
+        return most;
+    }
 
     // Opens the form on `state` and lets its sheet slide in (0.2 s, before
     // the first preview is due).
@@ -424,7 +436,7 @@ private slots:
         QCOMPARE(text_of(form, "capacity"), QStringLiteral("Laderaum: 1.500 / 1.000"));
         QCOMPARE(form->findChild<Ui::Label*>("capacity")->colour(), Ui::BAD);
         QTRY_COMPARE(previews_received(), 2);
-        QCOMPARE(json::integer(json::obj(preview_bodies().last(), "cargo"), "ore"), 1500);
+        QCOMPARE(last_sent_ore(), 1500);
         QTRY_VERIFY(launch_enabled(form));
     }
 
@@ -501,7 +513,7 @@ private slots:
         frames(0.06);
         QCOMPARE(form->previews_sent(), 3);
         QTRY_COMPARE(previews_received(), 3);
-        QCOMPARE(json::integer(json::obj(preview_bodies().last(), "cargo"), "ore"), 20);
+        QCOMPARE(last_sent_ore(), 20);
 
         // Nothing changed: no preview, however long the form stays open.
         frames(2.0);
@@ -536,7 +548,7 @@ private slots:
         QCOMPARE(while_dragging, 7);
         QCOMPARE(in_all, 8);
         QTRY_COMPARE(previews_received(), in_all);
-        QCOMPARE(json::integer(json::obj(preview_bodies().last(), "cargo"), "ore"), 180);
+        QCOMPARE(last_sent_ore(), 180);
     }
 
     void an_idle_form_wants_no_frames()
