@@ -351,7 +351,8 @@ private slots:
         if (!notice_first)
             announce();
         QTRY_COMPARE(toasts.size(), told.size());
-        QTest::qWait(50);
+        // Whatever the answer and the notice still set off has run.
+        QVERIFY(TestEnv::settle(0, false));
         QStringList said;
         for (const QList<QVariant>& t : toasts)
             said << t[0].toString() + QLatin1Char('|') + t[1].toString();

@@ -539,19 +539,17 @@ class TextFitTest : public QObject {
     // to the live widgets.
     void settle(double seconds = 0.6)
     {
-        for (int i = 0; i < 40 && server->requests.size() != seen_requests; ++i) {
-            seen_requests = server->requests.size();
-            QTest::qWait(20);
-            TestEnv::frames(0.05);
-        }
+        // Answers set off further requests (a screen's records after the
+        // state): wait until none is on its way, before and after the frames.
+        TestEnv::settle(0, false);
         TestEnv::frames(seconds);
+        TestEnv::settle(0, false);
         if (host)
             Snapshot::finish_inside(host.get());
         QCoreApplication::sendPostedEvents();
         if (host)
             host->grab(); // lays out and paints as the window would
     }
-    qsizetype seen_requests = -1;
 
     void wait_for(const std::function<bool()>& ready)
     {
