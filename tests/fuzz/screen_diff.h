@@ -99,6 +99,10 @@ struct DiffReport {
 // then the recorded answer itself, so parts come and go.
 std::vector<AnswerSet> mutated_pair(const RecordedAnswers& seeds, uint64_t seed, int n, int max_edits);
 
+// The recorded answers, and the fixtures' planet states among the planet
+// states: the seeds of mutated pairs.
+RecordedAnswers diff_seeds();
+
 DiffReport run_diff_fuzz(const DiffOptions& options);
 // The same on answers and a run already there.
 DiffReport run_diff_fuzz(const DiffOptions& options, const RecordedAnswers& seeds, DiffRun& run);
