@@ -89,6 +89,11 @@ QString describe(const QWidget* w, const QWidget* screen)
         has_text = false;
     if (has_text)
         line += QStringLiteral(" \"%1\"").arg(shown(text));
+    // A text's colour says as much as its words (short of stock, a loss).
+    if (qobject_cast<const QLabel*>(w))
+        line += QLatin1Char(' ') + w->palette().color(QPalette::WindowText).name(QColor::HexArgb);
+    else if (const auto* i = qobject_cast<const Ui::IconView*>(w); i && i->tint().isValid())
+        line += QLatin1Char(' ') + i->tint().name(QColor::HexArgb);
     if (const auto* bar = qobject_cast<const Ui::ProgressBar*>(w))
         line += QStringLiteral(" value %1").arg(bar->value(), 0, 'f', 4);
     else if (const auto* slider = qobject_cast<const QAbstractSlider*>(w); slider && !qobject_cast<const QScrollBar*>(w))

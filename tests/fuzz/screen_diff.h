@@ -7,8 +7,8 @@
 // again. An update in place must show exactly what the fresh build shows.
 //
 // A description lists every widget visible in the screen: its class, its
-// place relative to the screen, its text, whether it is enabled and a bar's
-// value, one line each, sorted.
+// place relative to the screen, its text (and a text's or an icon's
+// colour), whether it is enabled and a bar's value, one line each, sorted.
 //
 // Answers come from a scripted server over loopback. Within one set every
 // request of the same kind gets the same answer, and every answer carries
