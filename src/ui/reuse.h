@@ -10,11 +10,11 @@
 // from scratch would show.
 //
 // Only what factories hand out under a key goes into the pool; the parts
-// inside a composite belong to it and are updated by it, and what a part
-// of a composite is keyed by names the composite (a card's effect row by
-// the card's type id), never only its place: the n-th of a kind can be
-// another card's after a list changed. Outside a build there is no pool
-// and every factory makes new widgets.
+// inside a composite belong to it and are updated by it. A part that a
+// composite is handed under a key has a key that names the composite (a
+// card's effect row the card's type id), never only its place: after a list
+// changed, the n-th of a kind can be another card's. Outside a build there
+// is no pool and every factory makes new widgets.
 //
 // A widget given up goes through `discard`: it is deleted later (a build
 // may run inside its own signal), and the pool never hands it out again.

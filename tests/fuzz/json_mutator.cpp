@@ -166,6 +166,51 @@ void JsonMutator::_edit(Json& root)
     }
 }
 
+namespace {
+
+// Every list of objects in `root`, down to where records go, each before
+// the lists inside its entries.
+std::vector<Json*> lists_of_objects(Json& root)
+{
+    std::vector<Json*> lists;
+    std::vector<std::pair<Json*, int>> open{{&root, 0}};
+    while (!open.empty() && lists.size() < 10'000) {
+        auto [node, depth] = open.back();
+        open.pop_back();
+        if (!node->is_structured() || depth > 12)
+            continue;
+        if (node->is_array()
+            && std::any_of(node->begin(), node->end(), [](const Json& e) { return e.is_object() && !e.empty(); }))
+            lists.push_back(node);
+        for (Json& child : *node)
+            open.emplace_back(&child, depth + 1);
+    }
+    return lists;
+}
+
+} // namespace
+
+Json JsonMutator::thin(const Json& record, int percent)
+{
+    Json out = record;
+    // An entry's own lists come after it here: walked backwards, no edit
+    // takes away a list still to be walked.
+    const std::vector<Json*> lists = lists_of_objects(out);
+    for (auto list = lists.rbegin(); list != lists.rend(); ++list) {
+        for (Json& entry : **list) {
+            if (!entry.is_object() || entry.empty() || !chance(percent))
+                continue;
+            auto it = entry.begin();
+            std::advance(it, below(int(entry.size())));
+            if (it->is_object() && chance(40))
+                *it = Json::object();
+            else
+                entry.erase(it);
+        }
+    }
+    return out;
+}
+
 Json JsonMutator::mutate(const Json& record, int max_edits)
 {
     Json out = record;

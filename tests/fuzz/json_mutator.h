@@ -23,6 +23,10 @@ public:
     Json mutate(const Json& record, int max_edits = 4);
     // A value of some kind a record never carries where it is read.
     Json wild_value();
+    // A copy of `record` in which each entry of each of its lists, by a
+    // chance of `percent`, loses a key (or has an object emptied): what the
+    // next state no longer says about entries that are still there.
+    Json thin(const Json& record, int percent);
 
     std::mt19937_64& rng() { return _rng; }
     int below(int n) { return n <= 1 ? 0 : int(_rng() % uint64_t(n)); }

@@ -27,6 +27,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkReply>
@@ -88,6 +89,11 @@ QString describe(const QWidget* w, const QWidget* screen)
         has_text = false;
     if (has_text)
         line += QStringLiteral(" \"%1\"").arg(shown(text));
+    // A text's colour says as much as its words (short of stock, a loss).
+    if (qobject_cast<const QLabel*>(w))
+        line += QLatin1Char(' ') + w->palette().color(QPalette::WindowText).name(QColor::HexArgb);
+    else if (const auto* i = qobject_cast<const Ui::IconView*>(w); i && i->tint().isValid())
+        line += QLatin1Char(' ') + i->tint().name(QColor::HexArgb);
     if (const auto* bar = qobject_cast<const Ui::ProgressBar*>(w))
         line += QStringLiteral(" value %1").arg(bar->value(), 0, 'f', 4);
     else if (const auto* slider = qobject_cast<const QAbstractSlider*>(w); slider && !qobject_cast<const QScrollBar*>(w))
@@ -332,33 +338,83 @@ QString DiffRun::compare(const QString& screen, bool wide, const std::vector<Ans
     return out;
 }
 
+namespace {
+
+// The record of `key` in one set: a recorded answer, mutated unless clean.
+Json set_record(const RecordedAnswers& seeds, const QString& key, uint64_t set_seed, int max_edits, bool clean)
+{
+    const std::vector<Json>& answers = seeds.for_key(key);
+    if (answers.empty())
+        return nullptr;
+    JsonMutator m(set_seed ^ (text_hash(key) << 20));
+    const Json& record = answers[size_t(m.below(int(answers.size())))];
+    if (clean || m.chance(15))
+        return record;
+    Json mutated = m.mutate(record, max_edits);
+    // Within what an input can take in a fraction of a second.
+    return json::dump(mutated).size() > 3 * 1024 * 1024 ? record : mutated;
+}
+
+ScriptedServer::Reply reply_of(const Json& record)
+{
+    ScriptedServer::Reply reply;
+    if (!record.is_null())
+        reply.body = json::dump(record);
+    return reply;
+}
+
+} // namespace
+
 std::vector<AnswerSet> mutated_pair(const RecordedAnswers& seeds, uint64_t seed, int n, int max_edits)
 {
+    const uint64_t pair_seed = seed * 1'000'003ULL + uint64_t(n);
+    JsonMutator pick(pair_seed);
+    // Two sets mutated each their own way; or one set and the same with
+    // keys gone from entries of its lists, one way round or the other, so
+    // that what an entry shows leaves or comes back while the entry stays.
+    enum { APART, THINNED_AFTER, THINNED_BEFORE };
+    const int mode = pick.below(3);
+    // A thinned set stands mostly on a clean one: a mutation often breaks
+    // the whole record, and then nothing is left to thin.
+    const bool clean_first = pick.chance(mode == APART ? 20 : 60);
+    const bool clean_second = pick.chance(20);
+    const uint64_t first = pair_seed * 2, second = pair_seed * 2 + 1;
+    const auto thinned = [&seeds, max_edits, first, clean_first](const QString& key) {
+        JsonMutator m(first ^ 0x9e37'79b9'7f4a'7c15ULL ^ text_hash(key));
+        return m.thin(set_record(seeds, key, first, max_edits, clean_first), 4 + m.below(12));
+    };
+    const auto base = [&seeds, max_edits, first, clean_first](const QString& key) {
+        return set_record(seeds, key, first, max_edits, clean_first);
+    };
     std::vector<AnswerSet> sets;
-    for (uint64_t phase = 0; phase < 2; ++phase) {
-        const uint64_t phase_seed = (seed * 1'000'003ULL + uint64_t(n)) * 2 + phase;
-        // A clean set now and then, so what a mutation took away comes back.
-        const bool clean = JsonMutator(phase_seed).chance(20);
-        sets.push_back([&seeds, phase_seed, max_edits, clean](const QString& key) {
-            ScriptedServer::Reply reply;
-            const std::vector<Json>& answers = seeds.for_key(key);
-            if (answers.empty())
-                return reply;
-            JsonMutator m(phase_seed ^ (text_hash(key) << 20));
-            const Json& record = answers[size_t(m.below(int(answers.size())))];
-            reply.body = json::dump(clean || m.chance(15) ? record : m.mutate(record, max_edits));
-            // Within what an input can take in a fraction of a second.
-            if (reply.body.size() > 3 * 1024 * 1024)
-                reply.body = json::dump(record);
-            return reply;
-        });
-    }
+    sets.push_back([=](const QString& key) { return reply_of(mode == THINNED_BEFORE ? thinned(key) : base(key)); });
+    sets.push_back([=, &seeds](const QString& key) {
+        if (mode == APART)
+            return reply_of(set_record(seeds, key, second, max_edits, clean_second));
+        return reply_of(mode == THINNED_AFTER ? thinned(key) : base(key));
+    });
     return sets;
+}
+
+RecordedAnswers diff_seeds()
+{
+    RecordedAnswers seeds = record_answers();
+    // A new governor's planet has few cards open: the fixtures' planets have
+    // every kind of card, queue and fleet.
+    std::vector<Json>& states = seeds.answers[QStringLiteral("GET planets/#")];
+    // The full one twice: it has the most cards.
+    for (const char* name : {"planet_full.json", "planet_full.json", "planet_hostile.json"}) {
+        QFile f(QStringLiteral(QUELVARN_FIXTURES "/") + QLatin1String(name));
+        if (f.open(QIODevice::ReadOnly))
+            if (Json state = json::parse_object(f.readAll()); state.is_object() && !state.empty())
+                states.push_back(std::move(state));
+    }
+    return seeds;
 }
 
 DiffReport run_diff_fuzz(const DiffOptions& options)
 {
-    const RecordedAnswers seeds = record_answers();
+    const RecordedAnswers seeds = diff_seeds();
     DiffRun run(seeds);
     return run_diff_fuzz(options, seeds, run);
 }

@@ -7,8 +7,8 @@
 // again. An update in place must show exactly what the fresh build shows.
 //
 // A description lists every widget visible in the screen: its class, its
-// place relative to the screen, its text, whether it is enabled and a bar's
-// value, one line each, sorted.
+// place relative to the screen, its text (and a text's or an icon's
+// colour), whether it is enabled and a bar's value, one line each, sorted.
 //
 // Answers come from a scripted server over loopback. Within one set every
 // request of the same kind gets the same answer, and every answer carries
@@ -98,6 +98,10 @@ struct DiffReport {
 // The two sets of input `n`: mutations of the recorded answers, now and
 // then the recorded answer itself, so parts come and go.
 std::vector<AnswerSet> mutated_pair(const RecordedAnswers& seeds, uint64_t seed, int n, int max_edits);
+
+// The recorded answers, and the fixtures' planet states among the planet
+// states: the seeds of mutated pairs.
+RecordedAnswers diff_seeds();
 
 DiffReport run_diff_fuzz(const DiffOptions& options);
 // The same on answers and a run already there.

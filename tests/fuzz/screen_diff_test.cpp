@@ -49,7 +49,7 @@ private:
 private slots:
     void initTestCase()
     {
-        _seeds = std::make_unique<Fuzz::RecordedAnswers>(Fuzz::record_answers());
+        _seeds = std::make_unique<Fuzz::RecordedAnswers>(Fuzz::diff_seeds());
         _run = std::make_unique<Fuzz::DiffRun>(*_seeds);
     }
     void cleanupTestCase()
