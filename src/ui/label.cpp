@@ -103,13 +103,20 @@ private:
     qsizetype _chars = 0;
 };
 
-QString measure_key(QChar kind, const QFont& font, int width, int flags, const QString& text)
+QString measure_key(QChar kind, const QString& font_key, int width, int flags, const QString& text)
 {
-    return kind + font.key() + QLatin1Char('\x1f') + QString::number(width) + QLatin1Char('\x1f') +
+    return kind + font_key + QLatin1Char('\x1f') + QString::number(width) + QLatin1Char('\x1f') +
            QString::number(flags) + QLatin1Char('\x1f') + text;
 }
 
+int line_measures_done = 0;
+
+// The widths a label keeps heights for.
+constexpr std::size_t KEPT_HEIGHTS = 8;
+
 } // namespace
+
+int Label::line_measures() { return line_measures_done; }
 
 Label::Label(const QString& text, QWidget* parent) : QLabel(parent)
 {
@@ -154,18 +161,21 @@ Label::Shown& Label::_shown() const
         s.text = cut_text(t, limit);
         s.anywhere = has_long_run(s.text);
         s.natural_width = -1;
-        s.line_size = QSize();
+        s.text_size = QSize();
         s.line_width = -1;
         s.lines.clear();
+        s.heights.clear();
     }
     const Qt::Alignment align = alignment();
     if (s.font != font() || s.align != align) {
         s.font = font();
+        s.font_key = s.font.key();
         s.align = align;
         s.natural_width = -1;
-        s.line_size = QSize();
+        s.text_size = QSize();
         s.line_width = -1;
         s.lines.clear();
+        s.heights.clear();
     }
     return s;
 }
@@ -223,12 +233,18 @@ int Label::heightForWidth(int width) const
     const QMargins m = contentsMargins();
     const int inner = width - m.left() - m.right();
     Shown& s = _shown();
+    auto& heights = s.heights;
+    if (const auto hit = std::find_if(heights.begin(), heights.end(), [inner](const auto& wh) { return wh.first == inner; });
+        hit != heights.end()) {
+        std::rotate(heights.begin(), hit, hit + 1);
+        return heights.front().second + m.top() + m.bottom();
+    }
     double h = 0.0;
     if (const auto kept = std::find_if(s.lines.begin(), s.lines.end(), [inner](const Lines& l) { return l.width == inner; });
         kept != s.lines.end()) {
         h = kept->height;
     } else {
-        const QString key = measure_key(u'h', s.font, inner, int(s.align) | (s.anywhere ? 1 << 30 : 0), s.text);
+        const QString key = measure_key(u'h', s.font_key, inner, int(s.align) | (s.anywhere ? 1 << 30 : 0), s.text);
         if (const auto known = Measures::instance().find(key)) {
             h = *known;
         } else {
@@ -236,32 +252,73 @@ int Label::heightForWidth(int width) const
             Measures::instance().keep(key, h);
         }
     }
-    return static_cast<int>(std::ceil(h)) + m.top() + m.bottom();
+    const int text_height = static_cast<int>(std::ceil(h));
+    heights.insert(heights.begin(), {inner, text_height});
+    if (heights.size() > KEPT_HEIGHTS)
+        heights.pop_back();
+    return text_height + m.top() + m.bottom();
+}
+
+QSize Label::_line_size() const
+{
+    // QLabel's own measure of a plain text without wrapping (its size hint
+    // and, for such a text, its minimum too), with the bounding box of the
+    // text shared by every label that shows it in that font: QLabel shapes
+    // the text three times for every new label, and a screen shows the same
+    // texts on every visit.
+    ensurePolished();
+    Shown& s = _shown();
+    const int flags = QStyle::visualAlignment(s.text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight, alignment())
+                      & ~(Qt::AlignVCenter | Qt::AlignHCenter);
+    if (!s.text_size.isValid()) {
+        const QString key = measure_key(u'b', s.font_key, 0, flags, s.text);
+        if (const auto known = Measures::instance().find(key)) {
+            const auto packed = static_cast<qint64>(*known);
+            s.text_size = QSize(int(packed >> 20), int(packed & 0xfffff));
+        } else {
+            ++line_measures_done;
+            const QRect br = QFontMetrics(s.font).boundingRect(0, 0, 2000, 2000, flags, s.text);
+            s.text_size = br.size().expandedTo(QSize(0, 0));
+            if (s.text_size.width() < (1 << 20) && s.text_size.height() < (1 << 20))
+                Measures::instance().keep(key, double((qint64(s.text_size.width()) << 20) | s.text_size.height()));
+        }
+    }
+    int hextra = 2 * margin();
+    int vextra = hextra;
+    int m = indent();
+    if (m < 0 && frameWidth())
+        m = QFontMetrics(s.font).horizontalAdvance(u'x') - margin() * 2;
+    if (m > 0) {
+        if (flags & (Qt::AlignLeft | Qt::AlignRight))
+            hextra += m;
+        if (flags & (Qt::AlignTop | Qt::AlignBottom))
+            vextra += m;
+    }
+    const QMargins cm = contentsMargins();
+    return QSize(s.text_size.width() + hextra + cm.left() + cm.right(),
+                 s.text_size.height() + vextra + cm.top() + cm.bottom())
+        .expandedTo(minimumSize());
+}
+
+// Only a plain text (no picture, no shortcut to a buddy) is measured here;
+// QLabel gives an empty one a character's room of its own.
+static bool plain_text(const QLabel* label)
+{
+    return !label->text().isEmpty() && label->pixmap().isNull() && label->picture().isNull() && !label->movie() && !label->buddy();
 }
 
 QSize Label::sizeHint() const
 {
     if (!wordWrap()) {
-        if (!_cut())
-            return QLabel::sizeHint();
-        // QLabel's measure of a plain single-line text, of the part shown.
-        Shown& s = _shown();
-        if (!s.line_size.isValid()) {
-            const int flags = QStyle::visualAlignment(layoutDirection(), alignment())
-                              & ~(Qt::AlignVCenter | Qt::AlignHCenter);
-            const QRect br = QFontMetrics(font()).boundingRect(0, 0, 2000, 2000, flags, s.text);
-            const int extra = 2 * margin();
-            const QMargins m = contentsMargins();
-            s.line_size = QSize(br.width() + extra + m.left() + m.right(),
-                                br.height() + extra + m.top() + m.bottom())
-                              .expandedTo(minimumSize());
-        }
-        return s.line_size;
+        // Of the part shown, when the text is cut.
+        if (plain_text(this))
+            return _line_size();
+        return QLabel::sizeHint();
     }
     const QMargins m = contentsMargins();
     Shown& s = _shown();
     if (s.natural_width < 0) {
-        const QString key = measure_key(u'w', s.font, 0, 0, s.text);
+        const QString key = measure_key(u'w', s.font_key, 0, 0, s.text);
         if (const auto known = Measures::instance().find(key)) {
             s.natural_width = int(*known);
         } else {
@@ -282,7 +339,7 @@ QSize Label::sizeHint() const
 QSize Label::minimumSizeHint() const
 {
     if (!wordWrap())
-        return _cut() ? sizeHint() : QLabel::minimumSizeHint();
+        return plain_text(this) ? _line_size() : QLabel::minimumSizeHint();
     const QMargins m = contentsMargins();
     return QSize(std::max(minimumWidth(), m.left() + m.right() + 1),
                  QFontMetrics(font()).height() + m.top() + m.bottom());

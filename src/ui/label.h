@@ -41,6 +41,9 @@ public:
     // How many times the text was broken into lines (tests check the cache
     // with it).
     int layouts_done() const { return _layouts; }
+    // How many single-line texts any label measured (tests check that a
+    // text shown again in the same font is not measured again).
+    static int line_measures();
 
     bool hasHeightForWidth() const override;
     int heightForWidth(int width) const override;
@@ -69,13 +72,19 @@ private:
         QFont font;
         Qt::Alignment align;
         bool anywhere = false;    // a run too long for any line: break anywhere
+        QString font_key;         // font.key(), for the shared measures
         int natural_width = -1;   // widest line unwrapped, pixels
-        QSize line_size;          // size hint of a cut single-line text
+        QSize text_size;          // bounding size of a single-line text, pixels
         int line_width = -1;      // advance of a single-line text, pixels
         std::vector<Lines> lines; // most recent first
+        // Heights found for widths (a layout pass asks for the same few
+        // widths many times), most recent first.
+        std::vector<std::pair<int, int>> heights;
     };
     Shown& _shown() const;
     Lines _lines(int width) const;
+    // QLabel's size for a single-line plain text, measured once per text and font.
+    QSize _line_size() const;
     bool _cut() const;
     // A single-line text that does not fit `room` pixels.
     bool _overflows(int room) const;

@@ -337,6 +337,12 @@ private slots:
         QCOMPARE(cover->geometry(), screen->geometry());
         QVERIFY(cover->pictures().empty()); // nothing of the screen shows yet
         QVERIFY(FrameClock::instance().wants_frames(shell.get()));
+        // The frame that carries the build shows what lay behind the screen
+        // only; its picture is taken on the next.
+        frames(0.05);
+        QVERIFY(cover->isVisible());
+        QVERIFY(cover->pictures().empty());
+        QVERIFY(FrameClock::instance().wants_frames(shell.get()));
 
         frames(0.05);
         const QRect place = screen->geometry();
@@ -368,8 +374,11 @@ private slots:
         auto* cover = shell->findChild<Snapshot*>(QStringLiteral("screen_snapshot"));
         QVERIFY(cover);
         QCoreApplication::sendPostedEvents();
-        FrameClock::instance().advance(0.02); // takes the screen's picture
-        QCoreApplication::sendPostedEvents();
+        // The frame of the build shows the backdrop; the next takes the screen's picture.
+        for (int i = 0; i < 2; ++i) {
+            FrameClock::instance().advance(0.02);
+            QCoreApplication::sendPostedEvents();
+        }
         int screen_paints = 0, cover_paints = 0;
         struct Count : QObject {
             int* n;

@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDateTime>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -282,6 +284,90 @@ private slots:
         QCOMPARE(wrapped->shown_text(), name);
         QCOMPARE(Ui::cut_text(name, name.size()), name);
         QCOMPARE(Ui::cut_text(name, 5), QStringLiteral("Neu <") + QChar(0x2026));
+    }
+
+    // A single-line label measures its text itself (once per text and font,
+    // shared by every label): it must come to QLabel's own sizes.
+    void single_line_label_measures_as_qlabel_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("align");
+        QTest::addColumn<int>("margin");
+        QTest::addColumn<int>("indent");
+        QTest::addColumn<QMargins>("contents");
+        QTest::addColumn<int>("min_width");
+        const QMargins none;
+        QTest::newRow("plain") << "Erzmine" << int(Qt::AlignLeft | Qt::AlignVCenter) << 0 << -1 << none << 0;
+        QTest::newRow("empty") << "" << int(Qt::AlignLeft) << 0 << -1 << none << 0;
+        QTest::newRow("centred") << "1.234.567 Erz" << int(Qt::AlignCenter) << 0 << -1 << none << 0;
+        QTest::newRow("right, top") << "+12/h" << int(Qt::AlignRight | Qt::AlignTop) << 0 << -1 << none << 0;
+        QTest::newRow("margin") << "Stufe 12" << int(Qt::AlignLeft) << 3 << -1 << none << 0;
+        QTest::newRow("indent") << "Stufe 12" << int(Qt::AlignLeft | Qt::AlignTop) << 0 << 7 << none << 0;
+        QTest::newRow("contents margins") << "Werft" << int(Qt::AlignLeft) << 0 << -1 << QMargins(4, 2, 6, 8) << 0;
+        QTest::newRow("minimum width") << "ab" << int(Qt::AlignLeft) << 0 << -1 << none << 120;
+        QTest::newRow("two lines") << "Erz\nSilizium" << int(Qt::AlignLeft) << 0 << -1 << none << 0;
+        QTest::newRow("markup stays text") << "<b>Terra</b> & Co" << int(Qt::AlignLeft) << 0 << -1 << none << 0;
+        QTest::newRow("right to left") << QString::fromUtf8("\u05e9\u05dc\u05d5\u05dd") << int(Qt::AlignLeft) << 0
+                                       << -1 << none << 0;
+    }
+
+    void single_line_label_measures_as_qlabel()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, align);
+        QFETCH(int, margin);
+        QFETCH(int, indent);
+        QFETCH(QMargins, contents);
+        QFETCH(int, min_width);
+        for (const double size : {19.0, 26.0}) {
+            std::unique_ptr<Ui::Label> ours(Ui::label(text, size));
+            QLabel theirs;
+            theirs.setTextFormat(Qt::PlainText);
+            theirs.setText(text);
+            theirs.setFont(ours->font());
+            for (QLabel* l : {static_cast<QLabel*>(ours.get()), &theirs}) {
+                l->setAlignment(Qt::Alignment(align));
+                l->setMargin(margin);
+                l->setIndent(indent);
+                l->setContentsMargins(contents);
+                l->setMinimumWidth(min_width);
+            }
+            QCOMPARE(ours->sizeHint(), theirs.sizeHint());
+            QCOMPARE(ours->minimumSizeHint(), theirs.minimumSizeHint());
+            // A second label of the same text takes the shared measure.
+            std::unique_ptr<Ui::Label> again(Ui::label(text, size));
+            again->setAlignment(Qt::Alignment(align));
+            again->setMargin(margin);
+            again->setIndent(indent);
+            again->setContentsMargins(contents);
+            again->setMinimumWidth(min_width);
+            QCOMPARE(again->sizeHint(), theirs.sizeHint());
+        }
+    }
+
+    // Every new label used to shape its text three times for its size hints;
+    // a screen shows the same texts on every visit.
+    void single_line_text_is_measured_once_per_font()
+    {
+        const QString text = QStringLiteral("Kosten einmal gemessen %1").arg(QDateTime::currentMSecsSinceEpoch());
+        const int before = Ui::Label::line_measures();
+        std::unique_ptr<Ui::Label> first(Ui::label(text, 21));
+        (void)first->sizeHint();
+        (void)first->minimumSizeHint();
+        QCOMPARE(Ui::Label::line_measures(), before + 1);
+        std::unique_ptr<Ui::Label> second(Ui::label(text, 21));
+        (void)second->minimumSizeHint();
+        (void)second->sizeHint();
+        QCOMPARE(Ui::Label::line_measures(), before + 1);
+        QCOMPARE(second->sizeHint(), first->sizeHint());
+        std::unique_ptr<Ui::Label> bigger(Ui::label(text, 30));
+        (void)bigger->sizeHint();
+        QCOMPARE(Ui::Label::line_measures(), before + 2);
+        QVERIFY(bigger->sizeHint().width() > first->sizeHint().width());
+        // A new text in the same label is measured anew.
+        first->setText(text + QStringLiteral(" und mehr"));
+        QVERIFY(first->sizeHint().width() > second->sizeHint().width());
+        QCOMPARE(Ui::Label::line_measures(), before + 3);
     }
 
     // A cut single-line text takes a painting path of its own (QLabel's would

@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -330,6 +331,7 @@ void Shell::_show(ScreenBase* screen, const QString& name)
     _cover_screen();
     _transition = 0.0;
     _picture = QPixmap();
+    _picture_waits = true;
     FrameClock::instance().want_frames(this, true);
 }
 
@@ -484,6 +486,10 @@ void Shell::_on_frame(double dt)
     if (_transition < 0.0 || !_screen || !_cover)
         return;
     if (_picture.isNull()) {
+        // The frame that built the screen shows what lies behind it; the
+        // fade starts on the next.
+        if (std::exchange(_picture_waits, false))
+            return;
         Snapshot::finish_inside(_screen);
         // Taking it settles the layouts, which may move the content area.
         const QPixmap picture = Snapshot::take(_screen);

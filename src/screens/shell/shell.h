@@ -138,6 +138,9 @@ private:
     // a stand-in over it shows its picture sliding and fading in.
     double _transition = -1.0; // seconds since it began; < 0 when none
     QPointer<Snapshot> _cover;
-    QPixmap _picture;          // taken on the transition's first frame, once laid out
+    QPixmap _picture;          // taken on the transition's second frame, once laid out
+    // The first frame of a switch carries the screen's build and layout; the
+    // picture (all but transparent at that moment) waits for the next one.
+    bool _picture_waits = false;
     bool _covering = false;    // while the backdrop is being taken
 };
