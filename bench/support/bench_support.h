@@ -6,7 +6,7 @@
 #include "game/api.h"
 #include "game/game.h"
 #include "game/planet_state.h"
-#include "ui/paint_threads.h"
+#include "ui/paint_setup.h"
 #include "ui/ui.h"
 
 #include <QApplication>
@@ -67,8 +67,8 @@ inline int run_widget_benchmarks(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    // As the client paints: one raster thread (ui/paint_threads.h).
-    Ui::limit_paint_threads();
+    // As the client paints: one raster thread, pictures in the heap (ui/paint_setup.h).
+    Ui::setup_painting();
     Ui::load_fonts();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -3,7 +3,7 @@
 #include "game/api.h"
 #include "game/game.h"
 #include "ui/overlay.h"
-#include "ui/paint_threads.h"
+#include "ui/paint_setup.h"
 
 #include <QApplication>
 #include <QScopeGuard>
@@ -16,7 +16,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationDisplayName(QStringLiteral("Quelvarn"));
     // Ties the window to the installed menu entry (its icon and name in task bars).
     QGuiApplication::setDesktopFileName(QStringLiteral("quelvarn-client"));
-    Ui::limit_paint_threads();
+    Ui::setup_painting();
 
     // The three singletons exist before any view and end after the last
     // one, before the application object: the network manager's worker
