@@ -17,7 +17,9 @@
 // Counters (the process's CPU time, all threads, over a 16.7 ms frame):
 // "frame_ratio" the slowest frame, "open_ratio" the opening frame, "move_ratio" the slowest frame after it;
 // "widget_paints" the paint events all widgets got in one opening.
-// Argument 0: the menu (a full-height sheet); 1: a confirmation (partial).
+// Argument: which sheet (SHEETS below, in that order): the menu (a
+// full-height sheet), a confirmation (partial), and every other sheet the
+// player opens from the shell and its screens; the benchmark's label names it.
 //     transition_bench --benchmark_repetitions=5
 
 #include "app/layout_steps.h"
@@ -29,9 +31,18 @@
 #include "screens/economy/buildings.h"
 #include "screens/shell/screen_table.h"
 #include "screens/shell/shell.h"
+#include "screens/fleet/fleet_send.h"
+#include "screens/messages/compose_sheet.h"
+#include "screens/shell/planet_chooser.h"
+#include "screens/shell/rename_sheet.h"
+#include "screens/shell/season_end_sheet.h"
 #include "screens/shell/shell_menu.h"
 #include "ui/overlay.h"
 #include "ui/ui.h"
+#include "widgets/energy_menu.h"
+#include "widgets/jump_sheet.h"
+#include "widgets/phalanx_sheet.h"
+#include "widgets/points_menu.h"
 #include "widgets/starfield.h"
 
 #include <QApplication>
@@ -40,6 +51,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -110,15 +122,31 @@ struct Window {
     Shell* shell = nullptr;
 };
 
-QWidget* open_sheet(int kind, Shell* shell)
-{
-    if (kind == 0)
-        return ShellMenu::open(shell);
-    Overlay::instance().confirm(QStringLiteral("Ausbau von Erzmine auf Stufe 12 abbrechen?"),
-                                QStringLiteral("Abbrechen"), QStringLiteral("danger"), shell,
-                                [](bool) {});
-    return Overlay::instance().top_sheet();
-}
+struct Sheet {
+    const char* name;
+    void (*open)(Shell* shell);
+};
+
+const Sheet SHEETS[] = {
+    {"menu", [](Shell* shell) { ShellMenu::open(shell); }},
+    {"confirmation",
+     [](Shell* shell) {
+         Overlay::instance().confirm(QStringLiteral("Ausbau von Erzmine auf Stufe 12 abbrechen?"),
+                                     QStringLiteral("Abbrechen"), QStringLiteral("danger"), shell, [](bool) {});
+     }},
+    {"planet_chooser", [](Shell* shell) { PlanetChooser::open(shell); }},
+    {"rename", [](Shell*) { RenameSheet::open(); }},
+    {"season_end", [](Shell* shell) { SeasonEndSheet::open(shell); }},
+    {"energy_menu", [](Shell*) { EnergyMenu::open(); }},
+    {"points_menu", [](Shell*) { PointsMenu::open(); }},
+    {"jump", [](Shell*) { JumpSheet::open(); }},
+    {"phalanx", [](Shell*) { PhalanxSheet::open(); }},
+    {"compose", [](Shell*) { ComposeSheet::open(QStringLiteral("Kommandant"), QStringLiteral("Handel")); }},
+    {"fleet_send", [](Shell*) { FleetSend::open(); }},
+};
+constexpr int SHEET_COUNT = int(std::size(SHEETS));
+
+void open_sheet(int kind, Shell* shell) { SHEETS[kind].open(shell); }
 
 void BM_sheet_opening(benchmark::State& state)
 {
@@ -126,6 +154,7 @@ void BM_sheet_opening(benchmark::State& state)
         return;
     Window window;
     const int kind = int(state.range(0));
+    state.SetLabel(SHEETS[kind].name);
     if (window.shell->screen_name() != QLatin1String("buildings")) {
         state.SkipWithError("the buildings screen is not shown");
         return;
@@ -167,7 +196,7 @@ void BM_sheet_opening(benchmark::State& state)
     state.counters["move_ratio"] = move_sum / n / FRAME_SECONDS;
     state.counters["widget_paints"] = double(paints.n) / n;
 }
-BENCHMARK(BM_sheet_opening)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_sheet_opening)->DenseRange(0, SHEET_COUNT - 1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // For comparison: one full paint of the window into a picture, what a
 // snapshot of everything below a sheet costs once.
