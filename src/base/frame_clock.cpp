@@ -10,6 +10,14 @@ namespace {
 // An animation must not jump when a frame comes late (a busy moment, a
 // suspended laptop); the monotonic time itself is never clamped.
 constexpr double MAX_FRAME_STEP = 0.25;
+// In real time a ticker due a little later fires with the wake-up (or frame)
+// at hand instead of waking the process again: up to a tenth of its period
+// early, and never more than this. Tickers of one period so fall into one
+// phase: a still screen's bar, countdowns and twinkle wake it once, not
+// each on its own. `advance` keeps exact times.
+constexpr double MAX_EARLY = 0.02;
+constexpr double MIN_ALIGNED_PERIOD = 0.1;
+constexpr double MAX_ALIGNED_PERIOD = 1.0;
 } // namespace
 
 FrameClock& FrameClock::instance()
@@ -25,7 +33,7 @@ FrameClock::FrameClock()
     _wake.setSingleShot(true);
     _wake.setTimerType(Qt::PreciseTimer);
     connect(&_wake, &QTimer::timeout, this, [this] {
-        _fire_due();
+        _fire_due(true);
         _arm_wake();
     });
 }
@@ -64,7 +72,7 @@ void FrameClock::advance(double dt)
     _manual += dt;
     _one_more = false;
     emit frame(dt);
-    _fire_due();
+    _fire_due(false);
     _update_frames();
     _arm_wake();
 }
@@ -111,7 +119,7 @@ void FrameClock::_frame_tick()
     _last_frame = now;
     _one_more = false;
     emit frame(dt);
-    _fire_due();
+    _fire_due(true);
     _update_frames();
     _arm_wake();
 }
@@ -131,7 +139,7 @@ void FrameClock::_remove(Ticker* t)
         _arm_wake();
 }
 
-void FrameClock::_fire_due()
+void FrameClock::_fire_due(bool early)
 {
     if (_firing)
         return;
@@ -139,11 +147,19 @@ void FrameClock::_fire_due()
     // A microsecond of slack: steps that add up to a period in floating point
     // must reach it.
     const double now = monotonic() + 1e-6;
+    // While frames run, a ticker due before the next frame fires with this
+    // one, so it adds no wake-up (nor a repaint and flush) of its own.
+    const double frame = _frames.isActive() ? _interval_ms / 1000.0 : 0.0;
+    auto slack_of = [&](const Ticker* t) { return early ? std::min(MAX_EARLY, 0.1 * t->_period) : 0.0; };
+    auto due = [&](const Ticker* t) {
+        const double slack = early ? std::max(slack_of(t), std::min(frame, 0.25 * t->_period)) : 0.0;
+        return t->_active && t->_due <= now + slack;
+    };
     // One at a time, earliest first: a tick may start, stop or delete tickers.
     for (;;) {
         Ticker* next = nullptr;
         for (Ticker* t : _tickers)
-            if (t->_active && t->_due <= now && (!next || t->_due < next->_due))
+            if (due(t) && (!next || t->_due < next->_due))
                 next = t;
         if (!next)
             break;
@@ -152,6 +168,14 @@ void FrameClock::_fire_due()
             _tickers.erase(std::remove(_tickers.begin(), _tickers.end(), next), _tickers.end());
         } else {
             next->_due = now - 1e-6 + next->_period;
+            // In real time a period from a tenth of a second to a second is
+            // kept on whole multiples of itself, within its slack (so the
+            // next tick may come that much early, or up to one period late,
+            // once): tickers of one period then fall due at the same
+            // moments, whenever they were started.
+            const double P = next->_period;
+            if (early && P >= MIN_ALIGNED_PERIOD && P <= MAX_ALIGNED_PERIOD)
+                next->_due = std::ceil((next->_due - slack_of(next)) / P) * P;
         }
         emit next->tick();
     }

@@ -60,7 +60,8 @@ private:
     void _update_frames();
     void _add(Ticker* t);
     void _remove(Ticker* t);
-    void _fire_due();
+    // `early`: in real time, also the tickers due within their slack.
+    void _fire_due(bool early);
     void _arm_wake();
 
     bool _real = false;

@@ -199,14 +199,16 @@ private:
     QString _count_text(double shown, const QFont& font, double room) const;
     void _paint_group(QPainter& p, const QRectF& rect, const Group& g, Side side) const;
     void _paint_shots(QPainter& p, const QRectF& rect) const;
-    // The picture of an explosion at full strength for at least `radius`
-    // device pixels with a ring `ring` wide each side of its line, and the
-    // radius it was drawn for.
+    // The picture of an explosion at full strength for `radius` device
+    // pixels (to half a pixel) with a ring `ring` wide each side of its
+    // line, and the radius it was drawn for.
     struct Burst {
         QImage picture;
         double radius = 1.0;
     };
-    const Burst& _burst(double radius, double ring) const;
+    const Burst& _burst(double radius, double ring, double ratio) const;
+    // The picture of a spark of `radius` device pixels at full strength.
+    const QImage& _spark(Side side, double radius, double ratio) const;
     void _paint_caption(QPainter& p, const QRectF& rect) const;
 
     Json _report = Json::object();
@@ -227,4 +229,5 @@ private:
     // What painting keeps from frame to frame.
     mutable QHash<QString, QStaticText> _texts;
     mutable QHash<qint64, Burst> _bursts;
+    mutable QHash<qint64, QImage> _sparks_made;
 };

@@ -254,23 +254,29 @@ void BattleSim::_paint_shots(QPainter& p, const QRectF& rect) const
         p.setBrush(Ui::lightened(colour, 0.4));
         p.drawPolygon(capsule(tail, head, pxf(3.0) / 2.0));
     }
+    const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
     for (const Spark& s : _sparks) {
         const double f = s.t / SPARK_LIFE;
-        disc(p, origin + s.at * k, pxf(6.0 + 10.0 * f), beam_colour(s.side), 0.8 * (1.0 - f));
+        const QImage& look = _spark(s.side, pxf(6.0 + 10.0 * f) * ratio, ratio);
+        const QPointF at = (origin + s.at * k) * ratio;
+        const double half = look.width() / 2.0;  // device pixels
+        // At a whole device pixel the picture is copied, not resampled.
+        p.setOpacity(0.8 * (1.0 - f));
+        p.drawImage(QPointF(std::round(at.x() - half), std::round(at.y() - half)) / ratio, look);
     }
-    const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
     for (const Explosion& e : _explosions) {
         if (e.t < 0.0)
             continue;
         const double f = e.t / EXPLOSION_LIFE;
         const double r = pxf(e.size * (0.4 + f)) * ratio;  // device pixels
-        const Burst& look = _burst(r, pxf(1.5) * ratio);
-        // Drawn for a radius a little above r, the picture is scaled to r.
-        const double half = look.picture.width() / 2.0 * (r / look.radius) / ratio;
-        const QPointF at = origin + e.at * k;
+        const Burst& look = _burst(r, pxf(1.5) * ratio, ratio);
+        const QPointF at = (origin + e.at * k) * ratio;
+        const double half = look.picture.width() / 2.0;  // device pixels
+        // At a whole device pixel and its own size the picture is copied;
+        // scaled, it was filled span by span by the raster engine's thread
+        // pool in every frame.
         p.setOpacity(1.0 - f);
-        p.drawImage(QRectF(at.x() - half, at.y() - half, 2 * half, 2 * half), look.picture);
+        p.drawImage(QPointF(std::round(at.x() - half), std::round(at.y() - half)) / ratio, look.picture);
     }
 }
 
@@ -278,18 +284,18 @@ void BattleSim::_paint_shots(QPainter& p, const QRectF& rect) const
 // 32 segments, 3 wide, at 1.25r at 0.5: shaping and filling three
 // antialiased shapes per explosion and frame cost several times as much as
 // drawing a picture of them. A fading explosion is the picture at a falling
-// opacity. Pictures come in radii 1.25 apart (device pixels) and are scaled
-// down to the radius wanted, so a handful serve every size and the ring
-// stays between 2.4 and 3 wide.
-const BattleSim::Burst& BattleSim::_burst(double radius, double ring) const
+// opacity. Pictures come in radii half a device pixel apart and are drawn
+// at their own size (a growing explosion shows a score of them, each made
+// once).
+const BattleSim::Burst& BattleSim::_burst(double radius, double ring, double ratio) const
 {
-    constexpr double STEP = 1.25;
-    const int bucket = std::clamp(int(std::ceil(std::log(std::max(radius, 1.0)) / std::log(STEP))), 0, 64);
-    const qint64 key = qint64(bucket) * 1'000'000 + std::clamp<qint64>(std::llround(ring * 100.0), 0, 999'999);
+    const int bucket = std::clamp(int(std::lround(std::max(radius, 1.0) * 2.0)), 2, 8000);
+    const qint64 key = (qint64(bucket) * 1'000'000 + std::clamp<qint64>(std::llround(ring * 100.0), 0, 999'999)) * 1000 +
+                       std::clamp<qint64>(std::llround(ratio * 100.0), 1, 999);
     auto it = _bursts.find(key);
     if (it != _bursts.end())
         return *it;
-    const double r = std::pow(STEP, bucket);
+    const double r = bucket / 2.0;
     const int side = 2 * int(std::ceil(1.25 * r + ring + 2.0));
     QImage img(side, side, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
@@ -306,7 +312,31 @@ const BattleSim::Burst& BattleSim::_burst(double radius, double ring) const
         into.setOpacity(0.5);
         into.fillPath(band, Ui::WHITE);
     }
+    img.setDevicePixelRatio(ratio);
     return *_bursts.insert(key, Burst{img, r});
+}
+
+// A spark is a disc that grows and fades: filled anew in every frame it was
+// handed to the raster engine's thread pool, so it is a picture per half
+// device pixel of radius, drawn at its opacity.
+const QImage& BattleSim::_spark(Side side, double radius, double ratio) const
+{
+    const int half_steps = std::clamp(int(std::lround(radius * 2.0)), 1, 4000);
+    const qint64 key = (qint64(side) * 1'000'000 + half_steps) * 1000 + std::clamp<qint64>(std::llround(ratio * 100.0), 1, 999);
+    auto it = _sparks_made.find(key);
+    if (it != _sparks_made.end())
+        return *it;
+    const double r = half_steps / 2.0;
+    const int side_px = 2 * int(std::ceil(r + 1.5));
+    QImage img(side_px, side_px, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    {
+        QPainter into(&img);
+        into.setRenderHint(QPainter::Antialiasing);
+        disc(into, QPointF(side_px / 2.0, side_px / 2.0), r, beam_colour(side), 1.0);
+    }
+    img.setDevicePixelRatio(ratio);
+    return *_sparks_made.insert(key, img);
 }
 
 void BattleSim::_paint_caption(QPainter& p, const QRectF& rect) const

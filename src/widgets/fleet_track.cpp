@@ -156,7 +156,14 @@ void FleetTrackPainter::paint_moving(QPainter& p, const QRectF& rect, const QRec
         disc(p, b, pxf(END_RADIUS), TARGET);
 
     if (reaches(ship_bounds(rect))) {
-        disc(p, at, pxf(GLOW_RADIUS), Ui::at_alpha(color, glow_alpha()));
+        const double ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+        const QImage& glow = _glow_picture(ratio);
+        const double half = glow.width() / 2.0;
+        // At a whole device pixel the picture is copied, not resampled.
+        const QPointF corner(std::round(at.x() * ratio - half) / ratio, std::round(at.y() * ratio - half) / ratio);
+        p.setOpacity(glow_alpha());
+        p.drawImage(corner, glow);
+        p.setOpacity(1.0);
         const QPolygonF arrow{at + QPointF(pxf(12) * d, 0), at + QPointF(pxf(-8) * d, pxf(-8)),
                               at + QPointF(pxf(-4) * d, 0), at + QPointF(pxf(-8) * d, pxf(8))};
         p.setBrush(Ui::WHITE);
@@ -165,6 +172,25 @@ void FleetTrackPainter::paint_moving(QPainter& p, const QRectF& rect, const QRec
         p.drawLine(at + QPointF(-pxf(FLAME_FROM) * d, 0), at + QPointF(-pxf(FLAME_TO) * d, 0));
     }
     p.restore();
+}
+
+const QImage& FleetTrackPainter::_glow_picture(double ratio) const
+{
+    const double radius = pxf(GLOW_RADIUS) * ratio;  // device pixels
+    const QString key = QStringLiteral("%1:%2").arg(radius).arg(color.rgba());
+    if (key == _glow_key && !_glow.isNull())
+        return _glow;
+    _glow_key = key;
+    const int side = 2 * int(std::ceil(radius + EDGE));
+    _glow = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
+    _glow.fill(Qt::transparent);
+    {
+        QPainter into(&_glow);
+        into.setRenderHint(QPainter::Antialiasing);
+        disc(into, QPointF(side / 2.0, side / 2.0), radius, Ui::at_alpha(color, 1.0));
+    }
+    _glow.setDevicePixelRatio(ratio);
+    return _glow;
 }
 
 // ---- FleetTrack -------------------------------------------------------------

@@ -17,8 +17,8 @@
 //    it grew or shrank by;
 //  - it repaints only when that shows: the ship moved half a pixel or the
 //    glow's alpha moved by MIN_GLOW_STEP, so a fleet that takes hours
-//    repaints for its pulse only, about 23 times a second, in small even
-//    steps;
+//    repaints for its pulse only, about 12 times a second, in small even
+//    steps; the glow is a picture drawn at its alpha;
 //  - it wants frames only while shown, in sight (not scrolled out, not under
 //    a sheet) and not yet back at the end of its flight.
 
@@ -26,6 +26,7 @@
 #include "ui/palette.h"
 
 #include <QColor>
+#include <QImage>
 #include <QPixmap>
 #include <QPointF>
 #include <QRect>
@@ -81,14 +82,22 @@ public:
     // an empty one draws all.
     void paint_route(QPainter& p, const QRectF& rect) const;
     void paint_moving(QPainter& p, const QRectF& rect, const QRectF& area = {}) const;
+
+private:
+    // The glow at full strength, made once per size and colour: the pulse
+    // draws it at its alpha, so no antialiased disc is filled per frame.
+    const QImage& _glow_picture(double ratio) const;
+    mutable QImage _glow;
+    mutable QString _glow_key;
 };
 
 class FleetTrack : public QWidget {
     Q_OBJECT
 public:
     // Steps of the glow's alpha (it swings between 0.18 and 0.30) smaller
-    // than this are not repainted.
-    static constexpr double MIN_GLOW_STEP = 0.01;
+    // than this are not repainted: a step of 0.02 over the faint glow does
+    // not show as a step.
+    static constexpr double MIN_GLOW_STEP = 0.02;
     // Pixels the ship moves before it is repainted.
     static constexpr double MIN_MOVE = 0.5;
 

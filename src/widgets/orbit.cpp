@@ -75,11 +75,11 @@ bool OrbitRing::on_this_half(double a) const { return (std::sin(a) > ON_HALF) ==
 
 double OrbitRing::_body_size() const { return 13.0 + 4.0 * std::sin(t); }
 
-QRectF OrbitRing::body_bounds(const QRectF& rect) const
+namespace {
+
+// Half the width and height a body of size r paints, pixels (antialiasing included).
+QSizeF half_extent(double r, bool station)
 {
-    if (!body_shown() || !std::isfinite(t))
-        return {};
-    const double r = _body_size();
     double half_w = r + MOON_GLOW;
     double half_h = half_w;
     if (station) {
@@ -88,9 +88,18 @@ QRectF OrbitRing::body_bounds(const QRectF& rect) const
         // The wings reach furthest sideways; their 1-wide outline by half more.
         half_w = std::max(half_h, s + WING_GAP + WING_WIDTH * s + 0.5);
     }
+    return {pxf(half_w) + EDGE, pxf(half_h) + EDGE};
+}
+
+} // namespace
+
+QRectF OrbitRing::body_bounds(const QRectF& rect) const
+{
+    if (!body_shown() || !std::isfinite(t))
+        return {};
+    const QSizeF half = half_extent(_body_size(), station);
     const QPointF at = body_at(rect);
-    const double w = pxf(half_w) + EDGE, h = pxf(half_h) + EDGE;
-    return QRectF(at.x() - w, at.y() - h, 2 * w, 2 * h);
+    return QRectF(at.x() - half.width(), at.y() - half.height(), 2 * half.width(), 2 * half.height());
 }
 
 void OrbitRing::paint(QPainter& p, const QRectF& rect) const
@@ -113,12 +122,20 @@ void OrbitRing::paint_body(QPainter& p, const QRectF& rect) const
     p.setRenderHint(QPainter::Antialiasing);
     if (body_shown() && std::isfinite(t)) {
         const QPointF at = body_at(rect);
-        if (station)
-            _paint_station(p, at, _body_size());
-        else
-            _paint_moon(p, at, _body_size());
+        const double r = _body_size();
+        paint_still_part(p, at, r, false);
+        paint_spokes(p, at, r, 2.0 * t);
+        paint_still_part(p, at, r, true);
+        if (beacon_lit())
+            paint_beacon(p, at, r, 2.0 * t);
     }
     p.restore();
+}
+
+bool OrbitRing::beacon_lit() const
+{
+    const double blink = 3.0 * t;
+    return station && blink - 2.0 * std::floor(blink / 2.0) < 0.6;
 }
 
 // Runs of consecutive points on this half are drawn as polylines; a run of
@@ -156,10 +173,18 @@ void OrbitRing::_paint_moon(QPainter& p, QPointF at, double r) const
 //            ┌────┐   ╭─○─╮   ┌────┐
 //  wing 0.9s │    │ 2 │ ✕ │ 2 │    │ 0.56s     ring 0.75s, hub 0.3s,
 //            └────┘   ╰───╯   └────┘           halo s + 8 behind it all
-void OrbitRing::_paint_station(QPainter& p, QPointF at, double r) const
+void OrbitRing::paint_still_part(QPainter& p, QPointF at, double r, bool hub) const
 {
+    if (!station) {
+        if (!hub)
+            _paint_moon(p, at, r);
+        return;
+    }
     const double s = pxf(STATION_SIZE * r);
-    const double spin = 2.0 * t;
+    if (hub) {
+        disc(p, at, HUB_RADIUS * s, HUB);
+        return;
+    }
     disc(p, at, s + pxf(HALO_GROWTH), HALO);
 
     // The wings keep level while the rest turns.
@@ -173,23 +198,33 @@ void OrbitRing::_paint_station(QPainter& p, QPointF at, double r) const
     const double ring = RING_RADIUS * s;
     QPolygonF circle;
     for (int i = 0; i <= 24; ++i) {
-        const double a = spin + TAU * i / 24;
+        const double a = TAU * i / 24;
         circle << at + QPointF(std::cos(a) * ring, std::sin(a) * ring);
     }
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(STATION_RING, pxf(3.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.drawPolyline(circle);
+}
 
+void OrbitRing::paint_spokes(QPainter& p, QPointF at, double r, double spin) const
+{
+    if (!station)
+        return;
+    const double ring = RING_RADIUS * pxf(STATION_SIZE * r);
+    p.setBrush(Qt::NoBrush);
     p.setPen(QPen(SPOKE, pxf(1.5), Qt::SolidLine, Qt::RoundCap));
     for (int k = 0; k < 4; ++k) {
         const double a = spin + k * std::numbers::pi / 2.0;
         p.drawLine(at, at + QPointF(std::cos(a) * ring, std::sin(a) * ring));
     }
-    disc(p, at, HUB_RADIUS * s, HUB);
+}
 
-    const double blink = 3.0 * t;
-    if (blink - 2.0 * std::floor(blink / 2.0) < 0.6)
-        disc(p, at + QPointF(std::sin(spin) * ring, -std::cos(spin) * ring), pxf(2.5), BEACON);
+void OrbitRing::paint_beacon(QPainter& p, QPointF at, double r, double spin) const
+{
+    if (!station)
+        return;
+    const double ring = RING_RADIUS * pxf(STATION_SIZE * r);
+    disc(p, at + QPointF(std::sin(spin) * ring, -std::cos(spin) * ring), pxf(2.5), BEACON);
 }
 
 // ---- Orbit --------------------------------------------------------------------
@@ -211,6 +246,7 @@ void Orbit::setup(bool front, bool station)
     _ring.front = front;
     _ring.station = station;
     _body = _body_rect();
+    _shown = _look_now();
     update();
 }
 
@@ -229,6 +265,76 @@ QSize Orbit::sizeHint() const
 
 QRect Orbit::_body_rect() const { return _ring.body_bounds(QRectF(rect())).toAlignedRect(); }
 
+// Sizes come in quarter device pixels of the body's radius, the spokes in
+// turns that move their tips MIN_SPOKE_STEP device pixels.
+Orbit::Look Orbit::_look_now() const
+{
+    Look look;
+    look.shown = _ring.body_shown() && std::isfinite(_ring.t);
+    if (!look.shown)
+        return look;
+    const double ratio = devicePixelRatioF();
+    const QPointF at = _ring.body_at(QRectF(rect())) * ratio;
+    look.centre = QPoint(int(std::lround(at.x())), int(std::lround(at.y())));
+    look.size_step = int(std::lround(_ring.body_size() * Ui::scale * ratio * 4.0));
+    if (_ring.station) {
+        const double tip = RING_RADIUS * STATION_SIZE * _size_of(look) * Ui::scale * ratio;
+        const double step = MIN_SPOKE_STEP / std::max(tip, 1.0);
+        const double spin = std::fmod(2.0 * _ring.t, TAU);
+        look.spin_step = int(std::floor(spin / step));
+        look.beacon = _ring.beacon_lit();
+    }
+    return look;
+}
+
+double Orbit::_size_of(const Look& look) const
+{
+    const double per_unit = Ui::scale * devicePixelRatioF() * 4.0;
+    return per_unit > 0.0 ? look.size_step / per_unit : 0.0;
+}
+
+double Orbit::_spin_of(const Look& look) const
+{
+    const double tip = RING_RADIUS * STATION_SIZE * _size_of(look) * Ui::scale * devicePixelRatioF();
+    return look.spin_step * MIN_SPOKE_STEP / std::max(tip, 1.0);
+}
+
+const Orbit::Pictures& Orbit::_pictures(const Look& look) const
+{
+    const qreal ratio = devicePixelRatioF();
+    const QString key = QStringLiteral("%1@%2:%3:%4")
+                            .arg(Ui::scale)
+                            .arg(ratio)
+                            .arg(_ring.station)
+                            .arg(_ring.moon_color.rgba());
+    if (key != _made_key) {
+        _made_key = key;
+        _made.clear();
+    }
+    auto found = _made.find(look.size_step);
+    if (found != _made.end())
+        return *found;
+    ++_pictures_made;
+    const double r = _size_of(look);
+    const QSizeF half = half_extent(r, _ring.station) * ratio;
+    const QSize side(2 * int(std::ceil(half.width())), 2 * int(std::ceil(half.height())));
+    Pictures made;
+    made.origin = QPointF(side.width() / 2, side.height() / 2);
+    auto draw = [&](bool hub) {
+        QImage img(side, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        img.setDevicePixelRatio(ratio);
+        QPainter into(&img);
+        into.setRenderHint(QPainter::Antialiasing);
+        _ring.paint_still_part(into, made.origin / ratio, r, hub);
+        return img;
+    };
+    made.under = draw(false);
+    if (_ring.station)
+        made.hub = draw(true);
+    return *_made.insert(look.size_step, std::move(made));
+}
+
 // Under a sheet's dimming (or a lower sheet under the top one) it would
 // repaint the sheet over it with every frame.
 bool Orbit::_in_sight() const
@@ -245,8 +351,10 @@ void Orbit::_update_frames()
     const bool wanted = shown && _in_sight();
     if (wanted && !wants_frames()) {
         // It moved on unseen (under a sheet, say): what shows now is stale.
+        update(_body);
         _body = _body_rect();
-        update();
+        _shown = _look_now();
+        update(_body);
     }
     FrameClock::instance().want_frames(this, wanted);
     if (shown && !wanted) {
@@ -270,11 +378,16 @@ void Orbit::_on_frame(double dt)
     }
     if (_ring.t == before)
         return;
+    // A step that changes no pixel of the picture waits.
+    const Look look = _look_now();
+    if (look == _shown)
+        return;
     // Where the body was and where it is now; the path under it repaints
     // with it, the rest of the ring stays as it is.
     const QRect now = _body_rect();
     _dirty = _body.united(now);
     _body = now;
+    _shown = look;
     if (!_dirty.isEmpty())
         update(_dirty);
 }
@@ -301,13 +414,29 @@ void Orbit::paintEvent(QPaintEvent* event)
     QPainter p(this);
     const QRect area = event->rect();
     p.drawPixmap(area, _path, QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio).toRect());
-    _ring.paint_body(p, QRectF(rect()));
+    if (!_shown.shown || !event->rect().intersects(_body))
+        return;
+    // At whole pixels the pictures are copied, not resampled.
+    const Pictures& pictures = _pictures(_shown);
+    const QPointF corner = (QPointF(_shown.centre) - pictures.origin) / ratio;
+    p.drawImage(corner, pictures.under);
+    if (_ring.station) {
+        const QPointF at = QPointF(_shown.centre) / ratio;
+        const double r = _size_of(_shown);
+        const double spin = _spin_of(_shown);
+        p.setRenderHint(QPainter::Antialiasing);
+        _ring.paint_spokes(p, at, r, spin);
+        p.drawImage(corner, pictures.hub);
+        if (_shown.beacon)
+            _ring.paint_beacon(p, at, r, spin);
+    }
 }
 
 void Orbit::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     _body = _body_rect();
+    _shown = _look_now();
     _update_frames();
 }
 
@@ -321,4 +450,5 @@ void Orbit::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     _body = _body_rect();
+    _shown = _look_now();
 }

@@ -8,15 +8,26 @@
 //
 // OrbitRing is the effect itself (advance + paint, no widget). Orbit is the
 // thin widget that hosts it: transparent, pointer-transparent, and cheap per
-// frame — it repaints only the small rectangle the body left and the one it
-// moved to (a ring lies over the planet view and the starfield, which repaint
-// under every pixel it repaints), and wants frames only while it is shown,
-// in sight and moving.
+// frame (a ring lies over the planet view and the starfield, which repaint
+// under every pixel it repaints):
+//  - the body is drawn from pictures made once per size step (a quarter of
+//    a pixel of its radius), at whole pixels: a moon whole; a station's
+//    halo, wings, ring and hub (its 24-point ring is round to a tenth of a
+//    pixel, so it looks the same at every turn). Only the spokes and the
+//    beacon are drawn live, being thin. Filling the antialiased discs anew
+//    every frame handed each one to the raster engine's thread pool;
+//  - a frame repaints only when the picture changes (the body reached
+//    another pixel or size step, a spoke's tip moved MIN_SPOKE_STEP, the
+//    beacon blinked), and then only the rectangle the body left and the one
+//    it moved to;
+//  - it wants frames only while it is shown, in sight and moving.
 
 #include "base/ticker.h"
 #include "ui/palette.h"
 
 #include <QColor>
+#include <QHash>
+#include <QImage>
 #include <QPixmap>
 #include <QPointF>
 #include <QRectF>
@@ -55,14 +66,26 @@ public:
     bool body_shown() const { return on_this_half(t); }
     QPointF body_at(const QRectF& rect) const { return point_at(t, rect); }
     // What the body paints now (glow, halo, wings and antialiasing
-    // included), in pixels; empty while it is on the other half.
+    // included), in pixels; empty while it is on the other half. A body
+    // painted at the nearest whole pixel stays inside it too.
     QRectF body_bounds(const QRectF& rect) const;
+
+    // The body's size r now (9 to 17 units).
+    double body_size() const { return _body_size(); }
+    // The parts of a body of size r that do not turn, centred on `at`: a
+    // moon whole, a station's halo, wings and ring (`hub` false) or its hub.
+    void paint_still_part(QPainter& p, QPointF at, double r, bool hub) const;
+    // What turns with the spin angle: a station's spokes and its beacon
+    // (nothing for a moon).
+    void paint_spokes(QPainter& p, QPointF at, double r, double spin) const;
+    void paint_beacon(QPainter& p, QPointF at, double r, double spin) const;
+    // Whether the beacon is lit now.
+    bool beacon_lit() const;
 
 private:
     double _body_size() const;
     void _paint_path(QPainter& p, const QRectF& rect) const;
     void _paint_moon(QPainter& p, QPointF at, double r) const;
-    void _paint_station(QPainter& p, QPointF at, double r) const;
 };
 
 class Orbit : public QWidget {
@@ -76,7 +99,12 @@ public:
     const OrbitRing& ring() const { return _ring; }
     void setup(bool front, bool station);
 
+    // Pixels a spoke's tip moves before the station is repainted.
+    static constexpr double MIN_SPOKE_STEP = 0.5;
+
     double phase() const { return _ring.t; }
+    // How many body pictures were made (one per size step, kept).
+    int pictures_made() const { return _pictures_made; }
     // Whether it holds frames of the FrameClock now.
     bool wants_frames() const;
     // The rectangle the last frame asked to repaint (empty when none).
@@ -102,8 +130,33 @@ private:
     // repaint of the body would cost more than the body itself.
     QPixmap _path;
     QString _path_key;
+    // What the picture of the body shows: the whole pixel it is centred on,
+    // its size step, the spokes' step and the beacon. Equal looks paint the
+    // same pixels.
+    struct Look {
+        bool shown = false;
+        QPoint centre;     // device pixels
+        int size_step = 0;
+        int spin_step = 0;
+        bool beacon = false;
+        bool operator==(const Look&) const = default;
+    };
+    Look _look_now() const;
+    double _spin_of(const Look& look) const;
+    double _size_of(const Look& look) const;
+    // The pictures of one size step: the still parts under the spokes and the hub over them.
+    struct Pictures {
+        QImage under, hub;
+        QPointF origin;  // where the body's centre lies in them (device pixels)
+    };
+    const Pictures& _pictures(const Look& look) const;
+
     QRect _body;   // what the body covered when last painted or asked for
     QRect _dirty;
+    Look _shown;   // what the last repaint asked for shows
+    mutable QHash<int, Pictures> _made;
+    mutable QString _made_key;
+    mutable int _pictures_made = 0;
     // Shown but out of sight: nothing says when a scroll brings it back, so
     // it looks again now and then.
     Ticker _look_again;

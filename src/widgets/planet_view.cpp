@@ -22,6 +22,8 @@ constexpr double MAX_SIZE = 4000.0;
 // How often a planet out of sight looks whether it is back (seconds); it
 // turns slowly, so a late start does not show.
 constexpr double SIGHT_CHECK = 0.5;
+// Device pixels the middle of the disc moves from one step to the next.
+constexpr double MIN_STEP_PIXELS = 1.0;
 
 using Ui::rgba;
 
@@ -171,11 +173,21 @@ bool PlanetView::_in_sight() const
     return !under_sheet && !visibleRegion().isEmpty();
 }
 
+// A step turns the surface by a whole number of the shader's steps, as many
+// as move the disc's middle by about a device pixel: a smaller step does not
+// show, and the top bar's small planet would repaint seven times a second
+// for it.
 double PlanetView::_step_period() const
 {
     // Until the first paint has made the surface, steps come quickly.
     const double known = _shader.seconds_per_step();
-    return std::clamp(known > 0.0 ? known : 1.0 / 30.0, 1.0 / 60.0, 0.5);
+    if (!(known > 0.0))
+        return 1.0 / 30.0;
+    const double radius = std::min(width(), height()) * devicePixelRatioF() / 2.0;
+    const double speed = std::fabs(_turning) * radius;  // device pixels a second at the middle
+    const double pixel = speed > 0.0 ? MIN_STEP_PIXELS / speed : known;
+    const double steps = std::max(1.0, std::round(pixel / known));
+    return std::clamp(known * steps, 1.0 / 60.0, 0.5);
 }
 
 void PlanetView::_update_frames()

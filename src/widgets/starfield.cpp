@@ -20,8 +20,11 @@ constexpr double TAU = 6.283185307179586;
 constexpr double CELL = 160.0;
 constexpr int STILL_PER_CELL = 22;
 constexpr int TWINKLING_PER_CELL = 2;
-// The twinkle is slow; twenty steps a second are smooth enough for it.
-constexpr double REPAINT_INTERVAL = 1.0 / 20.0;
+// The twinkle is slow (a star takes 4 to 18 s for one swell), so four steps
+// a second show it, and the process, still otherwise, wakes only that often
+// (with the shell's other quarter-second ticks: tickers of one period fire
+// together). Twenty steps a second kept a still screen awake for them.
+constexpr double REPAINT_INTERVAL = 0.25;
 // About a tenth of a star's brightness range: smaller steps do not show.
 constexpr double MIN_VISIBLE_CHANGE = 0.06;
 
@@ -242,14 +245,20 @@ void StarfieldPainter::paint(QPainter& p, const QRectF& rect) const
     // Only the parts the clip lets through: a twinkle repaint is a few
     // small squares, not the whole window.
     const QRegion clip = p.hasClipping() ? p.clipRegion() : QRegion(rect.toAlignedRect());
+    // One clip rectangle at a time (within the paint event's region): under
+    // a clip of many rectangles the copy would be filled span by span (and
+    // handed to the raster engine's thread pool), not copied.
+    p.save();
     for (const QRect& r : clip) {
         const QRectF area = QRectF(r).intersected(rect);
         if (area.isEmpty())
             continue;
         const QRectF source((area.x() - rect.x()) * dpr, (area.y() - rect.y()) * dpr,
                             area.width() * dpr, area.height() * dpr);
+        p.setClipRect(r);
         p.drawImage(area, _still, source);
     }
+    p.restore();
 
     const QSizeF canvas = _canvas(rect);
     const double kx = rect.width() / canvas.width(), ky = rect.height() / canvas.height();
@@ -265,6 +274,17 @@ void StarfieldPainter::paint(QPainter& p, const QRectF& rect) const
         p.drawImage(box, glow_sprite(s.colour));
     }
     p.setOpacity(before);
+}
+
+bool StarfieldPainter::twinkle_due(const QRectF& rect, double min_change) const
+{
+    if (!(rect.width() > 0.0) || !(rect.height() > 0.0))
+        return false;
+    _scatter(_canvas(rect));
+    for (const Star& s : _twinkling)
+        if (s.shown < 0.0 || std::abs(_twinkle(s) - s.shown) >= min_change)
+            return true;
+    return false;
 }
 
 std::vector<QRectF> StarfieldPainter::twinkle_areas(const QRectF& rect, double min_change,
@@ -336,6 +356,9 @@ void Starfield::_twinkle_step()
     if (!isVisible())
         return;
     _painter.advance(dt);
+    // What covers the sky is asked for only when some star shows a change.
+    if (!_painter.twinkle_due(QRectF(rect()), MIN_VISIBLE_CHANGE))
+        return;
     const QRegion covered = _covered ? _covered() : QRegion();
     for (const QRectF& area : _painter.twinkle_areas(QRectF(rect()), MIN_VISIBLE_CHANGE, covered))
         update(area.toAlignedRect());

@@ -49,6 +49,9 @@ public:
     std::vector<QRectF> twinkle_areas(const QRectF& rect, double min_change = 0.0,
                                       const QRegion& covered = QRegion()) const;
 
+    // Whether twinkle_areas would hand out any star without a cover.
+    bool twinkle_due(const QRectF& rect, double min_change) const;
+
     // How often the still layer was painted (a size change repaints it).
     int static_builds() const { return _builds; }
 

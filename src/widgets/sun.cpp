@@ -194,10 +194,16 @@ double Sun::_rays_moved() const
     return most;
 }
 
-double Sun::_body_moved() const
+int Sun::_pulse_step(double at) const
 {
-    const double outer = SunPainter::halo_radius(SunPainter::HALO_CIRCLES, 1.0);
-    return pxf(outer * std::abs(SunPainter::pulse_at(_sun.t) - SunPainter::pulse_at(_body_at)));
+    const double edge = pxf(SunPainter::halo_radius(SunPainter::HALO_CIRCLES, SunPainter::pulse_at(at)));
+    return int(std::lround(edge * devicePixelRatioF() / MIN_STEP));
+}
+
+double Sun::_pulse_of(int step) const
+{
+    const double edge = pxf(SunPainter::halo_radius(SunPainter::HALO_CIRCLES, 1.0)) * devicePixelRatioF();
+    return edge > 0.0 ? std::clamp(step * MIN_STEP / edge, 1.0 - PULSE_DEPTH, MAX_PULSE) : 1.0;
 }
 
 QRegion Sun::_rays_area(double from) const
@@ -221,10 +227,12 @@ void Sun::_on_frame(double dt)
         _update_frames();
         return;
     }
-    if (_body_moved() >= MIN_STEP) {
+    const int step = _pulse_step(_sun.t);
+    if (step != _body_step) {
         // The whole star repaints, the rays in it with it.
         _dirty = QRegion(_body_rect()) + _rays_area(_rays_at);
-        _body_at = _rays_at = _sun.t;
+        _body_step = step;
+        _rays_at = _sun.t;
     } else if (_rays_moved() >= MIN_STEP) {
         _dirty = _rays_area(_rays_at);
         _rays_at = _sun.t;
@@ -237,23 +245,36 @@ void Sun::paintEvent(QPaintEvent* event)
 {
     const QRect body = _body_rect();
     const qreal ratio = devicePixelRatioF();
-    const double pulse = SunPainter::pulse_at(_body_at);
-    const BodyKey key{body, ratio, Ui::scale, _sun.hue, pulse};
-    if (key != _body_key && !body.isEmpty()) {
+    const BodyKey key{body, ratio, Ui::scale, _sun.hue};
+    if (key != _body_key) {
         _body_key = key;
-        ++_body_builds;
-        _body = QPixmap((QSizeF(body.size()) * ratio).toSize());
-        _body.setDevicePixelRatio(ratio);
-        _body.fill(Qt::transparent);
-        QPainter into(&_body);
-        into.translate(-body.topLeft());
-        _sun.paint_body(into, QRectF(rect()), pulse);
+        _bodies.clear();
+        _body_step = _pulse_step(_sun.t);
     }
     QPainter p(this);
-    const QRect part = event->rect() & body;
-    if (!part.isEmpty() && !_body.isNull()) {
-        const QRectF source(QPointF(part.topLeft() - body.topLeft()) * ratio, QSizeF(part.size()) * ratio);
-        p.drawPixmap(QRectF(part), _body, source);
+    if (event->region().intersects(body)) {
+        auto found = _bodies.find(_body_step);
+        if (found == _bodies.end()) {
+            ++_body_builds;
+            QImage made((QSizeF(body.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+            made.setDevicePixelRatio(ratio);
+            made.fill(Qt::transparent);
+            QPainter into(&made);
+            into.translate(-body.topLeft());
+            _sun.paint_body(into, QRectF(rect()), _pulse_of(_body_step));
+            into.end();
+            found = _bodies.insert(_body_step, std::move(made));
+        }
+        // At a whole pixel and clipped to one rectangle at a time, the
+        // picture is copied, not resampled nor filled span by span.
+        for (const QRect& r : event->region()) {
+            const QRect part = r & body;
+            if (part.isEmpty())
+                continue;
+            p.setClipRect(part);
+            p.drawImage(QPointF(body.topLeft()), *found);
+        }
+        p.setClipping(false);
     }
     const QRectF area(rect());
     for (int k = 0; k < SunPainter::RAYS; ++k) {
@@ -266,6 +287,7 @@ void Sun::paintEvent(QPaintEvent* event)
 void Sun::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    _body_step = _pulse_step(_sun.t);
     _update_frames();
 }
 

@@ -7,9 +7,12 @@
 //
 // SunPainter is the effect itself (advance + paint, no widget). Sun is the
 // thin widget that hosts it, cheap per frame:
-//  - halo, disc and core change only with the pulse: they are drawn into a
-//    cached pixmap, and drawn again only once the pulse has moved the halo's
-//    edge by MIN_STEP pixels; only then is the whole star repainted;
+//  - halo, disc and core change only with the pulse: the pulse is shown in
+//    steps that move the halo's edge by MIN_STEP pixels, and each step is a
+//    picture made the first time it shows and kept (about twenty for a
+//    size), so a pulse repaints the star from pictures and never fills its
+//    ten antialiased circles again; only at a new step is the whole star
+//    repainted;
 //  - the rays are repainted once one of them has moved MIN_STEP pixels at
 //    its base or tip, in the small rectangles they covered and cover now.
 //    The flicker, not the slow turn, sets how often that is: in about two
@@ -20,6 +23,8 @@
 #include "base/ticker.h"
 
 #include <QColor>
+#include <QHash>
+#include <QImage>
 #include <QLineF>
 #include <QPixmap>
 #include <QRectF>
@@ -89,7 +94,8 @@ public:
     bool wants_frames() const;
     // What the last frame asked to repaint (empty when nothing showed a change).
     QRegion last_dirty() const { return _dirty; }
-    // How often halo, disc and core were drawn into the cache.
+    // How many pictures of halo, disc and core were made (one per pulse
+    // step and size, kept).
     int body_builds() const { return _body_builds; }
 
     QSize sizeHint() const override;
@@ -104,29 +110,30 @@ private:
     void _on_frame(double dt);
     bool _in_sight() const;
     void _update_frames();
-    // Pixels the rays / the halo's edge moved since they were painted.
+    // Pixels the rays moved since they were painted.
     double _rays_moved() const;
-    double _body_moved() const;
+    // The pulse step at `at`: the halo's edge in steps of MIN_STEP device pixels.
+    int _pulse_step(double at) const;
+    double _pulse_of(int step) const;
     QRegion _rays_area(double at) const;
     // Halo, disc and core inside the widget, in whole pixels.
     QRect _body_rect() const;
 
     SunPainter _sun;
-    // The moments shown: the body's pulse and the rays may lag t by less
-    // than MIN_STEP.
-    double _body_at = 0.0;
+    // What shows: the pulse step, and the moment of the rays (they may lag
+    // t by less than MIN_STEP).
+    int _body_step = 0;
     double _rays_at = 0.0;
 
-    // What the cached body was drawn for.
+    // What the pictures were made for.
     struct BodyKey {
         QRect rect;
         qreal ratio = 0.0;
         double scale = 0.0;
         double hue = -1.0;
-        double pulse = 0.0;
         bool operator==(const BodyKey&) const = default;
     };
-    QPixmap _body;
+    QHash<int, QImage> _bodies;  // by pulse step
     BodyKey _body_key;
     int _body_builds = 0;
     QRegion _dirty;

@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cmath>
 #include <memory>
 
 class FrameClockTest : public QObject {
@@ -57,6 +58,25 @@ private slots:
         for (qsizetype i = 1; i < ticked_at.size(); ++i)
             QVERIFY2(ticked_at[i] - ticked_at[i - 1] >= 0.05 - 1e-9,
                      qPrintable(QStringLiteral("%1 then %2").arg(ticked_at[i - 1]).arg(ticked_at[i])));
+    }
+
+    // Tickers of one period started a little apart fall into one phase in
+    // real time: a still screen's quarter-second ticks wake it once, not
+    // each on its own.
+    void tickers_of_one_period_share_their_wake_ups()
+    {
+        FrameClock& clock = FrameClock::instance();
+        clock.start();
+        Ticker first(0.2), second(0.2);
+        QList<double> a, b;
+        connect(&first, &Ticker::tick, this, [&] { a << clock.monotonic(); });
+        connect(&second, &Ticker::tick, this, [&] { b << clock.monotonic(); });
+        first.start();
+        QTest::qWait(10);
+        second.start();
+        QTRY_VERIFY_WITH_TIMEOUT(a.size() >= 3 && b.size() >= 3, 10'000);
+        const qsizetype n = std::min(a.size(), b.size()) - 1;
+        QVERIFY2(std::abs(a[n] - b[n]) < 0.005, qPrintable(QStringLiteral("%1 and %2").arg(a[n]).arg(b[n])));
     }
 
     void advance_fires_what_fell_due_once_each_earliest_first()

@@ -277,16 +277,23 @@ private slots:
             o->setGeometry(QRect(QPoint(0, 0), AREA));
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        frames(3, 1.0 / 60);
+        // Past phase 0 the body is on the near half: the front ring's. A
+        // frame repaints once the picture changes (a pixel further on, the
+        // spokes a step further round).
+        const QRectF area(QPointF(0, 0), QSizeF(AREA));
+        auto next_repaint = [&] {
+            for (int i = 0; i < 20; ++i) {
+                frames(1, 1.0 / 60);
+                if (!front->last_dirty().isEmpty())
+                    return front->ring().body_bounds(area).toAlignedRect();
+            }
+            return QRect();
+        };
+        const QRect was = next_repaint();
         PaintProbe on_back, on_front;
         back->installEventFilter(&on_back);
         front->installEventFilter(&on_front);
-
-        // Past phase 0 the body is on the near half: the front ring's.
-        const QRectF area(QPointF(0, 0), QSizeF(AREA));
-        const QRect was = front->ring().body_bounds(area).toAlignedRect();
-        frames(1, 1.0 / 60);
-        const QRect now = front->ring().body_bounds(area).toAlignedRect();
+        const QRect now = next_repaint();
         QVERIFY(!was.isEmpty() && was != now);
         QCOMPARE(front->last_dirty(), was.united(now));
         QVERIFY(back->last_dirty().isEmpty());  // its half holds no body
@@ -296,6 +303,41 @@ private slots:
         QCOMPARE(on_back.painted.subtracted(allowed), QRegion());
         // A station with its wings is a small part of the hero area.
         QVERIFY(allowed.boundingRect().width() * allowed.boundingRect().height() < AREA.width() * AREA.height() / 40);
+    }
+
+    // The body is pictures made once per size step: a frame that changes no
+    // pixel of it repaints nothing, and a second orbit makes no picture.
+    void body_repaints_only_when_its_picture_changes_data()
+    {
+        QTest::addColumn<bool>("station");
+        QTest::newRow("moon") << false;
+        QTest::newRow("station") << true;
+    }
+    void body_repaints_only_when_its_picture_changes()
+    {
+        QFETCH(bool, station);
+        QWidget window;
+        window.resize(AREA);
+        auto* front = new Orbit(&window);
+        front->setup(true, station);
+        front->setGeometry(QRect(QPoint(0, 0), AREA));
+        front->ring().t = PI / 2;  // nearest, fastest
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        frames(2, 1.0 / 60);
+        PaintProbe probe;
+        front->installEventFilter(&probe);
+        // A thousandth of a second moves the body a twentieth of a pixel.
+        for (int i = 0; i < 5; ++i)
+            frames(1, 0.001);
+        QVERIFY2(probe.events <= 1, qPrintable(QString::number(probe.events)));
+
+        const double orbit = 2 * PI / front->ring().speed;
+        frames(int(orbit * 30) + 1, 1.0 / 30);
+        const int made = front->pictures_made();
+        QVERIFY2(made > 3 && made < 80, qPrintable(QString::number(made)));
+        frames(int(orbit * 30) + 1, 1.0 / 30);
+        QCOMPARE(front->pictures_made(), made);
     }
 
     // Leaving its half, a ring wipes the body once and then rests.

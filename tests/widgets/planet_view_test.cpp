@@ -469,6 +469,30 @@ private slots:
         overlay.set_host(nullptr);
     }
 
+    // A turn too small to show is not painted: the top bar's small planet
+    // (76 units, spin 0.12) moves its middle a device pixel about three
+    // times a second, and repaints about that often, not at the shader's
+    // finest step (seven times a second).
+    void a_small_slow_planet_repaints_a_few_times_a_second()
+    {
+        Ui::scale = 0.75;
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* view = new PlanetView;
+        layout->addWidget(view, 0, Qt::AlignCenter);
+        view->setup(40, 4.0, false, 76);
+        view->spin = 0.12;
+        view->apply();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY_WITH_TIMEOUT(view->shader().frames_projected() > 0, 10000);
+        advance_frames(60, 1.0 / 60);  // the first paint told how long a step takes
+        const int before = view->shader().frames_projected();
+        advance_frames(240, 1.0 / 60);  // four seconds
+        const int per_second = (view->shader().frames_projected() - before) / 4;
+        QVERIFY2(per_second >= 1 && per_second <= 4, qPrintable(QString::number(per_second)));
+    }
+
     void view_ignores_the_pointer()
     {
         PlanetView view;

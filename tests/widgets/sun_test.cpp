@@ -346,6 +346,33 @@ private slots:
         QCOMPARE(probe.painted.subtracted(star), QRegion());
     }
 
+    // A pulse shows the same few steps again and again: each is made into a
+    // picture once, and a second pulse makes none (the ten antialiased
+    // circles are not filled again while the sun pulses).
+    void pulse_steps_are_pictures_made_once()
+    {
+        Sun sun;
+        sun.resize(720, 150);
+        sun.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sun));
+        const double pulse = 2.0 * std::numbers::pi / 1.7;
+        int repaints = 0;
+        for (int i = 0; i < int(pulse * 60) + 2; ++i) {
+            frames(1, 1.0 / 60);
+            QCoreApplication::processEvents();
+        }
+        const int made = sun.body_builds();
+        QVERIFY2(made > 2 && made <= 40, qPrintable(QString::number(made)));
+        const QRect star = sun.sun().body_bounds(QRectF(sun.rect()), 1.04).toAlignedRect() & sun.rect();
+        for (int i = 0; i < int(pulse * 60) + 2; ++i) {
+            frames(1, 1.0 / 60);
+            repaints += sun.last_dirty().boundingRect() == star ? 1 : 0;
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(repaints > 2);  // the pulse still shows
+        QCOMPARE(sun.body_builds(), made);
+    }
+
     void sun_ignores_the_pointer()
     {
         Sun sun;

@@ -8,6 +8,9 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QResizeEvent>
+
+#include <algorithm>
 
 namespace {
 
@@ -24,6 +27,43 @@ QLabel* clipped(QLabel* label)
     return label;
 }
 
+// The value over the sub line, placed by hand at fixed sizes. The bar
+// rewrites both four times a second; a label of fixed size that changes its
+// text only repaints, where one in a layout would have the whole bar laid
+// out and its texts measured again on every change. The room is split as a
+// column of the two would split it: each line its height, the rest in halves.
+class Lines : public QWidget {
+public:
+    Lines(QLabel* value, QLabel* sub)
+        : _value(value), _sub(sub)
+    {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        value->setParent(this);
+        sub->setParent(this);
+    }
+    QSize sizeHint() const override { return {0, _line(_value) + _line(_sub)}; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QWidget::resizeEvent(e);
+        const int v = _line(_value), s = _line(_sub);
+        const int extra = std::max(0, height() - v - s);
+        const int top_h = v + extra / 2;
+        _value->setFixedSize(width(), top_h);
+        _value->move(0, 0);
+        _sub->setFixedSize(width(), height() - top_h);
+        _sub->move(0, top_h);
+    }
+
+private:
+    // A line's height does not depend on its text.
+    static int _line(const QLabel* label) { return label->sizeHint().height(); }
+    QLabel* _value;
+    QLabel* _sub;
+};
+
 } // namespace
 
 ResourceChip::ResourceChip(const QString& key, QWidget* parent)
@@ -36,16 +76,13 @@ ResourceChip::ResourceChip(const QString& key, QWidget* parent)
     Ui::IconView* icon = Ui::icon_rect(QStringLiteral("res_") + key, 34);
     icon->set_tint(Ui::res_color(key));
     row->addWidget(icon, 0, Qt::AlignVCenter);
-    auto* lines = Ui::vbox(0);
     _value = Ui::label(QStringLiteral("–"), 21);
     clipped(Ui::bold(_value, 700));
     _value->setObjectName(QStringLiteral("chip_value"));
-    lines->addWidget(_value);
     _sub = Ui::label(QString(), 14, Ui::MUTED);
     clipped(_sub);
     _sub->setObjectName(QStringLiteral("chip_sub"));
-    lines->addWidget(_sub);
-    row->addLayout(lines, 1);
+    row->addWidget(new Lines(_value, _sub), 1);
     Ui::read_as_one(this);
     _write_name();
 }
@@ -93,7 +130,14 @@ void ResourceChip::_write_sub()
         // A full store says so already ("Lager voll"); a filling one adds
         // its warning where the line has room for both.
         const QString both = _sub_text + QStringLiteral(" · ") + warning;
-        if (_sub->fontMetrics().horizontalAdvance(both) <= _sub->contentsRect().width())
+        // Measured once per text and width, not on every tick.
+        const int room = _sub->contentsRect().width();
+        if (both != _measured || room != _measured_room) {
+            _measured = both;
+            _measured_room = room;
+            _measured_fits = _sub->fontMetrics().horizontalAdvance(both) <= room;
+        }
+        if (_measured_fits)
             text = both;
     }
     if (_sub->text() != text)

@@ -57,4 +57,8 @@ private:
     QString _sub_spoken;
     std::optional<double> _full_in;
     bool _held = false;
+    // Whether the sub line and the warning fit side by side, for that text and width.
+    QString _measured;
+    int _measured_room = -1;
+    bool _measured_fits = false;
 };
