@@ -16,6 +16,9 @@ say() { echo "[web] $*" >&2; }
 QT="$(scripts/web_qt.sh | tail -1)"
 export EMSDK="$QT/emsdk"
 [ -x /usr/bin/python3 ] && export EMSDK_PYTHON=/usr/bin/python3
+# emscripten's js tools need Debian's node modules (acorn); a node from
+# elsewhere does not look in Debian's folder by itself.
+export NODE_PATH="/usr/share/nodejs:/usr/lib/nodejs${NODE_PATH:+:$NODE_PATH}"
 
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
@@ -27,8 +30,18 @@ if [ ! -d "$QT/lib/cmake/Qt6Svg" ]; then
     say "Symbole als Bilder rendern (Qt for WebAssembly ohne Svg-Modul)"
     cmake -S platform/web/icons -B "$OUT/host-icons" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" >/dev/null
     cmake --build "$OUT/host-icons" >/dev/null
-    rm -rf "$OUT/icon-pictures"
-    "$OUT/host-icons/render_icons" assets/icons "$OUT/icon-pictures" 192 >&2
+    # Rendered aside and copied only where a picture changed, so that an
+    # unchanged icon set does not relink the client.
+    rm -rf "$OUT/icon-pictures.new"
+    "$OUT/host-icons/render_icons" assets/icons "$OUT/icon-pictures.new" 192 >&2
+    mkdir -p "$OUT/icon-pictures"
+    for f in "$OUT/icon-pictures.new"/*.png; do
+        cmp -s "$f" "$OUT/icon-pictures/$(basename "$f")" || cp "$f" "$OUT/icon-pictures/"
+    done
+    for f in "$OUT/icon-pictures"/*.png; do
+        [ -f "$OUT/icon-pictures.new/$(basename "$f")" ] || rm -f "$f"
+    done
+    rm -rf "$OUT/icon-pictures.new"
     icons=(-DQUELVARN_ICON_PICTURES="$OUT/icon-pictures")
 fi
 

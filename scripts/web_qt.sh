@@ -105,6 +105,9 @@ export EMSDK
 # Debian's emscripten is made for Debian's python; another python3 first on
 # PATH (a version manager's shim) costs a wrapper per compiler call.
 [ -x /usr/bin/python3 ] && export EMSDK_PYTHON=/usr/bin/python3
+# emscripten's js tools need Debian's node modules (acorn); a node from
+# elsewhere does not look in Debian's folder by itself.
+export NODE_PATH="/usr/share/nodejs:/usr/lib/nodejs${NODE_PATH:+:$NODE_PATH}"
 
 # Ninja's own counter, reduced to one progress line on stderr.
 run_ninja() {   # label, build dir

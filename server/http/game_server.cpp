@@ -12,6 +12,7 @@
 #include <QWebSocket>
 
 #include <cmath>
+#include <vector>
 
 using namespace standin;
 
@@ -130,17 +131,28 @@ void GameServer::_tick()
 void GameServer::_push(int account_id, const Json& message)
 {
     const QString text = QString::fromUtf8(json::dump(message));
-    for (auto& [socket, live] : _sockets)
+    // A failed write may disconnect (and erase) a socket at once, as in
+    // _close_sessions.
+    std::vector<QWebSocket*> receivers;
+    for (const auto& [socket, live] : _sockets)
         if (live.account == account_id)
-            socket->sendTextMessage(text);
+            receivers.push_back(socket);
+    for (QWebSocket* socket : receivers)
+        socket->sendTextMessage(text);
     emit pushed(account_id, message);
 }
 
 void GameServer::_close_sessions(const QString& token)
 {
-    for (auto& [socket, live] : _sockets)
+    // Closing a socket whose peer is already gone (a reloaded page) emits
+    // disconnected at once, and that handler erases it from _sockets: so the
+    // sockets are picked first and closed after.
+    std::vector<QWebSocket*> ending;
+    for (const auto& [socket, live] : _sockets)
         if (live.token == token)
-            socket->close(QWebSocketProtocol::CloseCodeNormal, QStringLiteral("Abgemeldet"));
+            ending.push_back(socket);
+    for (QWebSocket* socket : ending)
+        socket->close(QWebSocketProtocol::CloseCodeNormal, QStringLiteral("Abgemeldet"));
 }
 
 void GameServer::_take_sockets()

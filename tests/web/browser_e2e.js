@@ -101,8 +101,20 @@ class Client {
     const o = await this.canvasOrigin();
     return { x: o.x + w.vx + w.vw / 2, y: o.y + w.vy + w.vh / 2, widget: w };
   }
+  // Waits until the widget is there and has kept its place for a moment:
+  // sheets slide in and screens fade, and a click on a moving target can
+  // land on the picture that stands in for it during the animation.
   async waitSpot(query, pick, timeout = STEP_MS) {
-    return waitFor(this.name + ': "' + query + '"', timeout, () => this.spot(query, pick));
+    let last = null;
+    return waitFor(this.name + ': "' + query + '"', timeout, async () => {
+      const s = await this.spot(query, pick);
+      const same = s && last && s.x === last.x && s.y === last.y && s.widget.w === last.widget.w;
+      last = s;
+      if (same)
+        return s;
+      await new Promise((r) => setTimeout(r, 150));
+      return null;
+    });
   }
   async waitView(view, screen, timeout = STEP_MS) {
     return waitFor(this.name + ': view ' + view + (screen ? '/' + screen : ''), timeout, async () => {
@@ -234,8 +246,12 @@ async function phone(browser) {
   await c.shot('phone_overview.png');
 
   await openBuildings(c, tap);
-  // A card low on the screen, dragged up by a finger.
-  const before = await c.waitSpot('building_oreMine');
+  // A card low on the screen, dragged up by a finger: afterwards it stands
+  // higher (still in view, the drag is shorter than the screen).
+  const low = await waitFor('a card low on the screen', STEP_MS, async () => {
+    const all = await c.probe('');
+    return all.find((w) => w.name.startsWith('building_') && w.y > 450 && w.y < 750);
+  });
   const x = 195;
   const from = 700;
   const to = 300;
@@ -244,9 +260,10 @@ async function phone(browser) {
   for (let y = from - 20; y >= to; y -= 20)
     await t.touchMove(x, y);
   await t.touchEnd();
+  const before = { widget: low };
   const after = await waitFor('the list to move', STEP_MS, async () => {
-    const s = await c.spot('building_oreMine');
-    return s && s.widget.y < before.widget.y - 150 ? s : null;
+    const s = await c.spot(low.name);
+    return s && s.widget.y < low.y - 150 ? s : null;
   });
   check(true, 'a touch drag scrolls the buildings (' + before.widget.y + ' → ' + after.widget.y + ')');
   const v = await c.view();
@@ -263,12 +280,20 @@ async function phone(browser) {
     args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-first-run',
            '--disable-dev-shm-usage'],
   });
+  const run = async (name, steps) => {
+    try {
+      await steps(browser);
+    } catch (e) {
+      failures++;
+      log('FAIL: ' + e.message);
+      // What the page showed when it went wrong.
+      for (const p of await browser.pages())
+        await p.screenshot({ path: path.join(SHOTS, 'failed_' + name + '.png') }).catch(() => {});
+    }
+  };
   try {
-    await desktop(browser);
-    await phone(browser);
-  } catch (e) {
-    failures++;
-    log('FAIL: ' + e.message);
+    await run('desktop', desktop);
+    await run('phone', phone);
   } finally {
     await browser.close();
   }

@@ -42,6 +42,7 @@ WORK="$(mktemp -d)"
 SERVER=""
 cleanup() {
     [ -n "$SERVER" ] && kill "$SERVER" 2>/dev/null
+    mkdir -p "$SHOTS" && cp "$WORK/server.log" "$SHOTS/server.log" 2>/dev/null
     rm -rf "$WORK"
 }
 trap cleanup EXIT
