@@ -218,6 +218,15 @@ async function desktop(browser) {
   figures.desktop_reload_to_overview_ms = Date.now() - reloaded;
   check(true, 'after a reload the stored session leads straight to the overview');
 
+  // The settings screen knows it runs in the browser.
+  await click(await c.waitSpot('menu_button'));
+  await click(await c.waitSpot('menu_settings'));
+  await c.waitView('shell', 'settings');
+  const version = await c.waitSpot('version_line');
+  check(version.widget.text.includes('(Browser)'), 'the settings screen says "' + version.widget.text + '"');
+  check((await c.probe('app_download')).length === 1, 'the settings screen offers the Android app');
+  await c.shot('desktop_settings.png');
+
   // Logging out (menu, "Abmelden") empties it.
   const menu = await c.waitSpot('menu_button');
   await click(menu);
