@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs (only the missing ones),
-# then configures and builds. Sourced by ./run and ./test.
+# then configures and builds (everything, or the targets given). Run by
+# ./run, ./test and ./web.
 set -euo pipefail
 
 PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev qt6-websockets-dev
           qt6-httpserver-dev qt6-qpa-plugins libqt6svg6 libgl-dev nlohmann-json3-dev
-          libbenchmark-dev lintian)
+          libbenchmark-dev lintian clang)
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -24,4 +25,4 @@ fi
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 cmake --preset default >/dev/null
-cmake --build --preset default
+cmake --build --preset default ${1:+--target "$@"}

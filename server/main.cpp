@@ -30,6 +30,7 @@ int main(int argc, char** argv)
     config.seed = options.seed;
     config.admins = options.admins;
     config.invites = options.invites;
+    config.web_folder = options.web_folder;
     GameServer server(config);
 
     if (options.season_ends > 0) {
@@ -70,6 +71,8 @@ int main(int argc, char** argv)
     }
     std::printf("quelvarn-server listening on http://127.0.0.1:%u (speed x%g)\n", unsigned(server.port()),
                 options.speed);
+    if (!options.web_folder.isEmpty())
+        std::printf("Im Browser spielen: http://127.0.0.1:%u/spielen/\n", unsigned(server.port()));
     std::fflush(stdout);
     return app.exec();
 }

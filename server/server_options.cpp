@@ -1,6 +1,7 @@
 #include "server_options.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 
 namespace {
 
@@ -32,6 +33,8 @@ struct Parser {
              QStringLiteral("SECONDS")},
             {QStringLiteral("armada"), QStringLiteral("A pirate armada reaches the demo's universe after SECONDS."),
              QStringLiteral("SECONDS")},
+            {QStringLiteral("web"),
+             QStringLiteral("Serve the browser build's files from DIR under /spielen/."), QStringLiteral("DIR")},
             {QStringLiteral("decision"),
              QStringLiteral("An expedition of the demo governor waits for a decision due in SECONDS; repeatable."),
              QStringLiteral("SECONDS")},
@@ -101,6 +104,13 @@ ServerOptions parse_server_options(const QStringList& arguments)
     if (p.isSet(QStringLiteral("demo-password")))
         o.demo_password = p.value(QStringLiteral("demo-password"));
     o.demo_vacation = p.isSet(QStringLiteral("demo-vacation"));
+    if (p.isSet(QStringLiteral("web"))) {
+        o.web_folder = p.value(QStringLiteral("web"));
+        if (!QFileInfo(o.web_folder).isDir()) {
+            o.error = QStringLiteral("--web needs a folder, \"%1\" is none").arg(o.web_folder);
+            return o;
+        }
+    }
     if (!read_seconds(p.values(QStringLiteral("attack")), o.attacks, o.error, "attack")
         || !read_seconds(p.values(QStringLiteral("spy")), o.spies, o.error, "spy")
         || !read_seconds(p.values(QStringLiteral("decision")), o.decisions, o.error, "decision"))

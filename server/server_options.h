@@ -23,6 +23,8 @@ struct ServerOptions {
     double armada = 0;           // above 0: a pirate armada reaches the demo's universe after that many seconds
     std::vector<double> decisions; // seconds until each expedition decision of the demo governor is due
 
+    QString web_folder;          // the browser build's files, served under /spielen/
+
     bool help = false;
     QString error; // not empty when the command line could not be read
 };

@@ -12,6 +12,7 @@
 #include <QWebSocket>
 
 #include <cmath>
+#include <vector>
 
 using namespace standin;
 
@@ -59,7 +60,8 @@ fetch('/api/admin/redeem', {method: 'POST', headers: {'Content-Type': 'applicati
 } // namespace
 
 GameServer::GameServer(const Config& config, QObject* parent)
-    : QAbstractHttpServer(parent), _clock(config.clock), _accounts(config.password_iterations)
+    : QAbstractHttpServer(parent), _clock(config.clock), _accounts(config.password_iterations),
+      _web(config.web_folder)
 {
     for (const QString& email : config.admins)
         _accounts.add_admin(email);
@@ -129,17 +131,28 @@ void GameServer::_tick()
 void GameServer::_push(int account_id, const Json& message)
 {
     const QString text = QString::fromUtf8(json::dump(message));
-    for (auto& [socket, live] : _sockets)
+    // A failed write may disconnect (and erase) a socket at once, as in
+    // _close_sessions.
+    std::vector<QWebSocket*> receivers;
+    for (const auto& [socket, live] : _sockets)
         if (live.account == account_id)
-            socket->sendTextMessage(text);
+            receivers.push_back(socket);
+    for (QWebSocket* socket : receivers)
+        socket->sendTextMessage(text);
     emit pushed(account_id, message);
 }
 
 void GameServer::_close_sessions(const QString& token)
 {
-    for (auto& [socket, live] : _sockets)
+    // Closing a socket whose peer is already gone (a reloaded page) emits
+    // disconnected at once, and that handler erases it from _sockets: so the
+    // sockets are picked first and closed after.
+    std::vector<QWebSocket*> ending;
+    for (const auto& [socket, live] : _sockets)
         if (live.token == token)
-            socket->close(QWebSocketProtocol::CloseCodeNormal, QStringLiteral("Abgemeldet"));
+            ending.push_back(socket);
+    for (QWebSocket* socket : ending)
+        socket->close(QWebSocketProtocol::CloseCodeNormal, QStringLiteral("Abgemeldet"));
 }
 
 void GameServer::_take_sockets()
@@ -186,6 +199,10 @@ bool GameServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* so
         _admin_page(request, socket);
         return true;
     }
+    if (path == QLatin1String("/spielen") || path.startsWith(QLatin1String(WebFiles::PREFIX))) {
+        _web_page(request, socket);
+        return true;
+    }
     if (!path.startsWith(QLatin1String("/api/")))
         return false;
 
@@ -219,6 +236,24 @@ void GameServer::_reply(const QHttpServerRequest& request, QTcpSocket* socket, c
     responder.write(json::dump(body),
                     {{"Content-Type", "application/json; charset=utf-8"}, {"Cache-Control", "no-store"}},
                     QHttpServerResponder::StatusCode(reply.status));
+}
+
+void GameServer::_web_page(const QHttpServerRequest& request, QTcpSocket* socket)
+{
+    QHttpServerResponder responder = makeResponder(request, socket);
+    if (request.method() != QHttpServerRequest::Method::Get) {
+        responder.write(QByteArray("Nur GET.\n"), {{"Content-Type", "text/plain; charset=utf-8"}, {"Allow", "GET"}},
+                        QHttpServerResponder::StatusCode::MethodNotAllowed);
+        return;
+    }
+    const WebReply reply =
+        _web.get(request.url().path(), header(request, "Accept-Encoding"), header(request, "If-None-Match"));
+    // The header list of write() is fixed at compile time; these vary.
+    responder.writeStatusLine(QHttpServerResponder::StatusCode(reply.status));
+    for (const auto& [key, value] : reply.headers)
+        responder.writeHeader(key, value);
+    responder.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
+    responder.writeBody(reply.body);
 }
 
 void GameServer::_admin_page(const QHttpServerRequest& request, QTcpSocket* socket)

@@ -6,6 +6,7 @@
 
 #include "accounts.h"
 #include "http/api_routes.h"
+#include "http/web_files.h"
 #include "world/world.h"
 
 #include <QAbstractHttpServer>
@@ -26,6 +27,7 @@ struct GameServerConfig {
     QStringList invites;                // e-mail addresses invited to invite-only universes
     std::function<double()> clock;      // Unix seconds; the system clock when empty
     int tick_ms = 250;                  // how often the world is run on its own
+    QString web_folder;                 // the browser build served under /spielen/; none when empty
 };
 
 class GameServer : public QAbstractHttpServer {
@@ -65,12 +67,14 @@ private:
     void _close_sessions(const QString& token);
     void _reply(const QHttpServerRequest& request, QTcpSocket* socket, const standin::ApiReply& reply);
     void _admin_page(const QHttpServerRequest& request, QTcpSocket* socket);
+    void _web_page(const QHttpServerRequest& request, QTcpSocket* socket);
 
     std::function<double()> _clock;
     double _offset = 0.0;
     standin::Accounts _accounts;
     std::unique_ptr<standin::World> _world;
     std::unique_ptr<standin::ApiRoutes> _routes;
+    standin::WebFiles _web;
     QTimer _timer;
     quint16 _port = 0;
     struct Live {

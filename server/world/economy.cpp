@@ -344,7 +344,8 @@ Outcome World::set_power(Planet& p, const std::map<QString, int>& percent)
 {
     const Economy e = economy_of(p);
     for (const auto& [type, value] : percent) {
-        const bool adjustable = std::any_of(e.power.begin(), e.power.end(), [&](const PowerItem& i) { return i.type == type; });
+        // An init-capture: clang before 16 cannot capture a structured binding.
+        const bool adjustable = std::any_of(e.power.begin(), e.power.end(), [&type = type](const PowerItem& i) { return i.type == type; });
         if (!adjustable)
             return refuse(400, "Dieses Gebäude lässt sich nicht regeln.");
         if (value < 0 || value > 100 || value % Rules::POWER_STEP != 0)

@@ -1,16 +1,23 @@
 #include "app/desktop_notifier.h"
 
+#include "base/platform.h"
 #include "game/attack_alerts.h"
 #include "ui/ui.h"
 
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPointer>
-#include <QSystemTrayIcon>
 #include <QWidget>
+
+// The browser build has no tray (and its Qt none of the class).
+#if QT_CONFIG(systemtrayicon) && !defined(Q_OS_WASM)
+#define QUELVARN_TRAY 1
+#include <QSystemTrayIcon>
+#endif
 
 namespace {
 
+#ifdef QUELVARN_TRAY
 class TrayNotifier : public Notifier {
 public:
     explicit TrayNotifier(QObject* parent) : Notifier(parent) {}
@@ -53,19 +60,37 @@ private:
 
     QSystemTrayIcon* _tray = nullptr;
 };
+#else
+// A page has no tray: its notices go through the browser's Notification,
+// once the player allowed them (asked from the settings screen).
+class PageNotifier : public Notifier {
+public:
+    explicit PageNotifier(QObject* parent) : Notifier(parent) {}
+
+    bool available() const override { return Platform::notification_permission() == QLatin1String("granted"); }
+    void notify(const QString& title, const QString& text) override { Platform::show_page_notification(title, text); }
+};
+#endif
 
 } // namespace
 
 namespace DesktopNotifier {
 
-Notifier* create(QObject* parent) { return new TrayNotifier(parent); }
+Notifier* create(QObject* parent)
+{
+#ifdef QUELVARN_TRAY
+    return new TrayNotifier(parent);
+#else
+    return new PageNotifier(parent);
+#endif
+}
 
 AttackAlerts* alerts_for_window(QWidget* window, QObject* parent)
 {
     const QPointer<QWidget> w = window ? window->window() : nullptr;
     Notifier* notifier = create(nullptr);
     auto* alerts = new AttackAlerts(
-        notifier, [w] { return w && w->isActiveWindow() && !w->isMinimized(); },
+        notifier, [w] { return w && w->isActiveWindow() && !w->isMinimized() && Platform::page_in_front(); },
         [w] {
             if (!w)
                 return;

@@ -1,4 +1,5 @@
 #include "app/root.h"
+#include "app/web_probe.h"
 #include "base/frame_clock.h"
 #include "game/api.h"
 #include "game/game.h"
@@ -31,8 +32,14 @@ int main(int argc, char** argv)
     Overlay::instance();
 
     Root root;
+#ifdef Q_OS_WASM
+    // The page's canvas is the window: filled, without a frame drawn around it.
+    root.showFullScreen();
+    WebProbe::install(&root);
+#else
     root.resize(540, 960);
     root.show();
+#endif
     FrameClock::instance().start();
     root.begin();
     // A seam for the exit test only: with QUELVARN_QUIT_AFTER_MS set, the

@@ -149,6 +149,10 @@ void Api::set_session_path(const QString& path) { _session_path = path; }
 
 void Api::_read_session()
 {
+    if (_session_path.isEmpty() && Platform::session_in_browser_storage()) {
+        token = Platform::browser_session_token();
+        return;
+    }
     const QString path = session_path();
     if (!QFileInfo::exists(path))
         return;
@@ -161,6 +165,10 @@ void Api::_read_session()
 void Api::save_token(const QString& value)
 {
     token = value;
+    if (_session_path.isEmpty() && Platform::session_in_browser_storage()) {
+        Platform::save_browser_session_token(value);
+        return;
+    }
     const QString path = session_path();
     QDir().mkpath(QFileInfo(path).absolutePath());
     constexpr auto owner_only = QFileDevice::ReadOwner | QFileDevice::WriteOwner;

@@ -906,7 +906,8 @@ void Overlay::confirm(const QString& text, const QString& yes_label, const QStri
     list->addLayout(row);
 
     for (auto [button, yes] : {std::pair{no_button, false}, std::pair{yes_button, true}}) {
-        connect(button, &QAbstractButton::clicked, button, [answer, yes, report_soon] {
+        // Copied by an init-capture: clang before 16 cannot capture a structured binding.
+        connect(button, &QAbstractButton::clicked, button, [answer, yes = yes, report_soon] {
             answer->given = true;
             answer->yes = yes;
             report_soon();

@@ -402,8 +402,9 @@ double FleetSend::capacity() const
     for (const auto& [type, spin] : _ships) {
         if (spin->value() <= 0)
             continue;
+        // An init-capture: clang before 16 cannot capture a structured binding.
         const auto it = std::find_if(_cargo_per_ship.begin(), _cargo_per_ship.end(),
-                                     [&type](const auto& entry) { return entry.first == type; });
+                                     [&type = type](const auto& entry) { return entry.first == type; });
         if (it != _cargo_per_ship.end())
             room += it->second * spin->value();
     }

@@ -202,8 +202,12 @@ void SettingsScreen::_account(const Json& state)
     const QString build = QStringLiteral("Quelvarn %1 (%2) · Server: %3")
                               .arg(VERSION, browser ? QStringLiteral("Browser") : QStringLiteral("App"),
                                    server_address(base));
-    const Json data = Json::array({who.toStdString(), build.toStdString(), base.toStdString(), browser});
-    kept(QStringLiteral("account"), data, [this, who, build, base, browser] {
+    // A page has no tray: attack alerts come as the page's notices once the
+    // player allows them ("" where there are none, and outside the browser).
+    const QString notices = browser ? Platform::notification_permission() : QString();
+    const Json data =
+        Json::array({who.toStdString(), build.toStdString(), base.toStdString(), browser, notices.toStdString()});
+    kept(QStringLiteral("account"), data, [this, who, build, base, browser, notices] {
         Ui::Panel* panel = card(QStringLiteral("account_panel"));
         panel->layout()->addWidget(Cards::section(QStringLiteral("Konto")));
         panel->layout()->addWidget(line(who, QStringLiteral("account_line")));
@@ -214,6 +218,13 @@ void SettingsScreen::_account(const Json& state)
             connect(app, &QAbstractButton::clicked, this,
                     [base] { Platform::open_url(QUrl(base + QStringLiteral("/download/quelvarn.apk"))); });
             panel->layout()->addWidget(app);
+            if (notices == QLatin1String("default")) {
+                Ui::Button* allow =
+                    Ui::button(QStringLiteral("Angriffswarnungen im Browser erlauben"), QStringLiteral("secondary"));
+                allow->setObjectName(QStringLiteral("page_notices"));
+                connect(allow, &QAbstractButton::clicked, this, [] { Platform::request_notification_permission(); });
+                panel->layout()->addWidget(allow);
+            }
         } else {
             panel->layout()->addWidget(line(QStringLiteral("Du kannst auch im Browser spielen: %1/spielen/").arg(base),
                                             QStringLiteral("browser_line"), Ui::MUTED));
