@@ -14,6 +14,7 @@
 #include "screens/community/honors.h"
 #include "screens/community/missions.h"
 #include "screens/community/ranking.h"
+#include "ui/row_list.h"
 #include "screens/economy/market.h"
 #include "screens/economy/shipyard.h"
 #include "screens/economy/techtree.h"
@@ -318,7 +319,13 @@ const std::map<QString, Case>& cases()
               QTRY_VERIFY(static_cast<RankingScreen*>(s)->loaded());
               click(s, "tab_alliances");
           },
-          [](ScreenBase* s) { return QStringList{"tab " + static_cast<RankingScreen*>(s)->tab()} + counts(s, {"ranking_row"}); }}},
+          // Only the rows in sight are widgets, and a new scale shows another
+          // number of them: the list's own count is what must stay.
+          [](ScreenBase* s) {
+              const auto* list = s->findChild<RowList*>(QStringLiteral("row_list"));
+              return QStringList{"tab " + static_cast<RankingScreen*>(s)->tab(),
+                                 "rows " + QString::number(list ? qulonglong(list->count()) : 0)};
+          }}},
         {"missions",
          {[](ScreenBase* s) { QTRY_COMPARE(shown(s, "quest"), 40); },
           [](ScreenBase* s) { return counts(s, {"quest", "quest_claim"}); }}},
