@@ -313,7 +313,12 @@ const std::map<QString, Case>& cases()
               screen->set_filter("reports");
               QTRY_COMPARE(screen->messages().size(), size_t(25));
           },
-          [](ScreenBase* s) { return QStringList{"filter " + static_cast<Messages*>(s)->filter()} + counts(s, {"message_row"}); }}},
+          // The list's count, not its widgets: only the rows in sight are made.
+          [](ScreenBase* s) {
+              const auto* list = s->findChild<RowList*>(QStringLiteral("row_list"));
+              return QStringList{"filter " + static_cast<Messages*>(s)->filter(),
+                                 "rows " + QString::number(list ? qulonglong(list->count()) : 0)};
+          }}},
         {"ranking",
          {[](ScreenBase* s) {
               QTRY_VERIFY(static_cast<RankingScreen*>(s)->loaded());
