@@ -196,14 +196,15 @@ QWidget* RowList::_take_widget()
 
 void RowList::_place(bool bind_all)
 {
-    if (_placing)
+    if (_placing || _moving)
         return;
     _placing = true;
     if (!_area)
         _follow_scroll_view();
 
     size_t first = 0, last = 0;
-    if (_count && _make && _bind && _row_height > 0) {
+    // Out of any parent (on its way out of a build) it shows nothing.
+    if (_count && _make && _bind && _row_height > 0 && parentWidget()) {
         const auto [top, bottom] = _visible();
         const qint64 full = _full_height();
         const int own = _height();
@@ -314,7 +315,11 @@ QSize RowList::minimumSizeHint() const
 
 bool RowList::event(QEvent* event)
 {
-    if (event->type() == QEvent::ParentChange) {
+    if (event->type() == QEvent::ParentAboutToChange) {
+        // The move itself hides and moves the list: nothing to place for that.
+        _moving = true;
+    } else if (event->type() == QEvent::ParentChange) {
+        _moving = false;
         // Taken out (a build gave the list up): what it showed may be gone
         // already, so it shows nothing from now on.
         if (!parentWidget()) {
@@ -393,7 +398,9 @@ bool RowList::focusNextPrevChild(bool next)
     // making it when it is not there yet.
     QWidget* focus = QApplication::focusWidget();
     const std::optional<size_t> here = index_of(focus);
-    if (here) {
+    // Qt asks the same when a widget with the focus is hidden: that is no
+    // step through the rows, and must not scroll.
+    if (here && isVisible() && focus->isVisible()) {
         QWidget* row = this->row(*here);
         std::vector<QWidget*> own;
         for (QWidget* w : _tab_stops())

@@ -114,4 +114,5 @@ private:
     qint64 _rows_offset = 0;
     QPointer<QAbstractScrollArea> _area;
     bool _placing = false;
+    bool _moving = false; // between ParentAboutToChange and ParentChange
 };

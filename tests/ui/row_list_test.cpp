@@ -261,6 +261,23 @@ private slots:
         QVERIFY(s.rows_show_their_index());
     }
 
+    void a_list_taken_out_binds_no_more_rows()
+    {
+        // A build that gives the list up may already have dropped the rows
+        // it showed: binding one then would read what is gone.
+        Scene s(1000);
+        s.bar()->setValue(5000);
+        const int binds = s.binds;
+        std::unique_ptr<RowList> out(s.list);
+        s.list->setParent(nullptr);
+        out->resize(400, 3000);
+        out->show();
+        QCOMPARE(s.binds, binds);
+        QCOMPARE(out->count(), size_t(0));
+        QVERIFY(out->made().empty());
+        s.list = nullptr;
+    }
+
     void a_hostile_count_is_held_and_its_last_row_reached()
     {
         Scene s(50'000'000);
