@@ -17,7 +17,9 @@
 //                          update_ratio  a rebuild from the same record, until painted
 //                          reload_ratio  the same record answered again, first frame
 //                          scroll_ratio  one frame of a scroll by 40 pixels, until painted
-//                          ui_shown_ratio the interface thread's own share of shown_ratio
+//                          ui_*_ratio    the same, the interface thread's own CPU time
+//                                        (the process's includes the worker threads
+//                                        that free the last answer meanwhile)
 //                          heap_mb, rss_mb  memory in use with the N rows shown, over
 //                                        the same screen with none
 //
@@ -184,16 +186,17 @@ void first_frame(QWidget* window)
 }
 
 // The frames that read the rest, one pass of the event loop each; the
-// costliest one's CPU time.
-double read_rest(RankingScreen* screen)
+// costliest one's CPU time, of the process and of the interface thread.
+std::pair<double, double> read_rest(RankingScreen* screen)
 {
-    double worst = 0.0;
+    double worst = 0.0, worst_ui = 0.0;
     while (!screen->read()) {
-        const double t0 = process_cpu();
+        const double t0 = process_cpu(), u0 = thread_cpu();
         QCoreApplication::processEvents();
         worst = std::max(worst, process_cpu() - t0);
+        worst_ui = std::max(worst_ui, thread_cpu() - u0);
     }
-    return worst;
+    return {worst, worst_ui};
 }
 
 void BM_ranking_rows(benchmark::State& state)
@@ -210,7 +213,7 @@ void BM_ranking_rows(benchmark::State& state)
     freed();
     const double heap_rest = heap_in_use_mb(), rss_rest = rss_mb();
     QScrollBar* bar = screen->scroll->verticalScrollBar();
-    double shown = 0, ui_shown = 0, update = 0, reload = 0, scroll = 0, heap = 0, rss = 0, slice = 0;
+    double shown = 0, ui_shown = 0, update = 0, reload = 0, scroll = 0, heap = 0, rss = 0, slice = 0, ui_slice = 0, ui_reload = 0;
     int scrolls = 0, shown_paints = 0, update_paints = 0;
     for (auto _ : state) {
         Json copy = b;
@@ -225,7 +228,9 @@ void BM_ranking_rows(benchmark::State& state)
         shown += process_cpu() - t0;
         ui_shown += thread_cpu() - u0;
         shown_paints += scene.shell->counter.paints - before_shown;
-        slice = std::max(slice, read_rest(screen));
+        const auto [worst, worst_ui] = read_rest(screen);
+        slice = std::max(slice, worst);
+        ui_slice = std::max(ui_slice, worst_ui);
         freed();
         heap = heap_in_use_mb() - heap_rest;
         rss = rss_mb() - rss_rest;
@@ -239,10 +244,14 @@ void BM_ranking_rows(benchmark::State& state)
 
         copy = a;
         t0 = process_cpu();
+        u0 = thread_cpu();
         screen->show_record(std::move(copy));
         first_frame(&scene.shell->window);
         reload += process_cpu() - t0;
-        slice = std::max(slice, read_rest(screen));
+        ui_reload += thread_cpu() - u0;
+        const auto [worst_again, worst_ui_again] = read_rest(screen);
+        slice = std::max(slice, worst_again);
+        ui_slice = std::max(ui_slice, worst_ui_again);
         freed();
 
         bar->setValue(bar->maximum() / 3);
@@ -260,6 +269,8 @@ void BM_ranking_rows(benchmark::State& state)
     const double its = double(state.iterations());
     state.counters["shown_ratio"] = shown / its / FRAME_SECONDS;
     state.counters["ui_shown_ratio"] = ui_shown / its / FRAME_SECONDS;
+    state.counters["ui_slice_ratio"] = ui_slice / FRAME_SECONDS;
+    state.counters["ui_reload_ratio"] = ui_reload / its / FRAME_SECONDS;
     state.counters["shown_paints"] = shown_paints / its;
     state.counters["update_paints"] = update_paints / its;
     state.counters["slice_ratio"] = slice / FRAME_SECONDS;
