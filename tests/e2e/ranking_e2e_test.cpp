@@ -13,6 +13,7 @@
 #include "screens/community/ranking.h"
 #include "screens/community/ranking_podium.h"
 #include "screens/community/ranking_row.h"
+#include "ui/row_list.h"
 #include "screens/shell/shell.h"
 #include "standin_env.h"
 #include "test_env.h"
@@ -31,8 +32,13 @@ const QString PASSWORD = QStringLiteral("sternenstaub");
 const QString NAME = QStringLiteral("Rangwächterin");
 constexpr int WAIT_MS = 10000;
 
-RankingRow* own_row(const QWidget* screen)
+// The viewer's row, brought into sight first: only rows in sight are made.
+RankingRow* own_row(RankingScreen* screen)
 {
+    const RankingScreen::Board& board =
+        screen->tab() == RankingScreen::PLAYERS ? screen->players() : screen->alliances();
+    if (auto* list = screen->findChild<RowList*>(); list && board.own)
+        list->show_row(*board.own);
     RankingRow* found = nullptr;
     for (RankingRow* row : screen->findChildren<RankingRow*>("ranking_row"))
         if (row->view().me) {
@@ -101,7 +107,8 @@ private slots:
         const standin::World& world = server->world();
         const size_t governors = world.players_in(standin::World::MAIN_UNIVERSE).size();
         QVERIFY(governors > 1);
-        QCOMPARE(screen()->findChildren<RankingRow*>("ranking_row").size(), int(std::min(governors, RankingScreen::MAX_ROWS)));
+        QTRY_VERIFY_WITH_TIMEOUT(screen()->read(), WAIT_MS);
+        QCOMPARE(screen()->findChild<RowList*>()->count(), governors);
         QVERIFY(screen()->findChild<RankingPodium*>("ranking_podium"));
         RankingRow* row = own_row(screen());
         QVERIFY(row);
@@ -114,6 +121,7 @@ private slots:
 
         screen()->findChild<QAbstractButton*>("tab_alliances")->click();
         QTRY_VERIFY_WITH_TIMEOUT(!screen()->findChild<RankingPodium*>("ranking_podium"), WAIT_MS);
+        QTRY_VERIFY_WITH_TIMEOUT(screen()->read(), WAIT_MS);
         RankingRow* ours = own_row(screen());
         QVERIFY(ours);
         QCOMPARE(ours->view().name, QStringLiteral("[RANG] Ranghüter"));
@@ -135,6 +143,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!screen(), WAIT_MS);
         open_ranking();
         QCOMPARE(screen()->tab(), RankingScreen::PLAYERS);
+        QTRY_VERIFY_WITH_TIMEOUT(screen()->read(), WAIT_MS);
         row = own_row(screen());
         QVERIFY(row);
         const QString points_after = Ui::format_num(std::round(me().points));

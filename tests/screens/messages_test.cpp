@@ -16,6 +16,7 @@
 #include "screens/messages/message_row.h"
 #include "screens/messages/message_view.h"
 #include "screens/messages/messages.h"
+#include "ui/row_list.h"
 #include "screens/messages/reports.h"
 #include "screens/shell/shell.h"
 #include "scripted_server.h"
@@ -141,7 +142,12 @@ class MessagesTest : public QObject {
         screen->start();
         screen->show();
         QTRY_COMPARE(server->count("GET", LIST), 1);
-        QTRY_COMPARE(rows_of(screen).size(), qsizetype(std::min<size_t>(list.size(), Messages::MAX_ROWS)));
+        QTRY_VERIFY(list.empty() || screen->findChild<RowList*>());
+        // Every message is in the list; the rows in sight are widgets.
+        if (auto* rows = screen->findChild<RowList*>()) {
+            QTRY_COMPARE(rows->count(), screen->messages().size());
+            QTRY_COMPARE(rows_of(screen).size(), qsizetype(rows->made().size()));
+        }
         QCoreApplication::processEvents();
     }
 
@@ -299,7 +305,7 @@ private slots:
         QCOMPARE(MessageRow::kind_icon(json::str(entry, "kind")), icon);
     }
 
-    void a_new_message_on_top_keeps_the_other_rows_and_what_they_open()
+    void a_new_message_on_top_reuses_the_rows_and_each_opens_what_it_shows()
     {
         show_with(Json::array({message(1, "system", "Alt", true)}));
         const QPointer<MessageRow> old_row = rows_of(screen).value(0);
@@ -307,10 +313,12 @@ private slots:
                                                            message(1, "system", "Alt", true)})));
         screen->load();
         QTRY_COMPARE(rows_of(screen).size(), 2);
+        // Rows stand for places: the old widget shows the message now on top.
         QVERIFY(old_row);
         QVERIFY(rows_of(screen).contains(old_row.data()));
-        old_row->click();
-        QCoreApplication::processEvents();
+        QCOMPARE(old_row->findChild<QLabel*>("row_title")->text(), QStringLiteral("Neu"));
+        QVERIFY(old_row->unread());
+        open_row(QStringLiteral("Alt"));
         QCOMPARE(sheet_title(), QStringLiteral("Alt"));
     }
 
@@ -829,7 +837,7 @@ private slots:
 
     // ---- hostile records ------------------------------------------------------------------
 
-    void a_hostile_list_is_cut_and_stays_plain_text()
+    void a_hostile_list_is_all_there_and_stays_plain_text()
     {
         Json list = Json::array();
         for (int i = 0; i < 10000; ++i)
@@ -845,8 +853,17 @@ private slots:
         const TestEnv::CpuTimer clock;
         show_with(list);
         QVERIFY2(clock.elapsed() < 10000, "10 000 messages took too long");
-        QCOMPARE(rows_of(screen).size(), qsizetype(Messages::MAX_ROWS));
-        QVERIFY(texts_in(screen).contains(QStringLiteral("+9800 weitere Nachrichten")));
+        // No "+N weitere" line: the last message is reached by scrolling,
+        // while only a screenful of rows exists.
+        auto* rows = screen->findChild<RowList*>();
+        QVERIFY(rows);
+        QCOMPARE(rows->count(), size_t(10000));
+        QVERIFY(rows_of(screen).size() < 40);
+        rows->show_row(9999);
+        QCOMPARE(qobject_cast<MessageRow*>(rows->row(9999))->findChild<QLabel*>("row_title")->text(),
+                 QStringLiteral("<b>Titel</b> 9999"));
+        QVERIFY(rows_of(screen).size() < 40);
+        rows->show_row(0);
         for (const QLabel* l : screen->findChildren<QLabel*>())
             QCOMPARE(l->textFormat(), Qt::PlainText);
         open_row("<b>Titel</b> 3");

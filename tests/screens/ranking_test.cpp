@@ -14,11 +14,14 @@
 #include "scripted_server.h"
 #include "test_env.h"
 #include "ui/overlay.h"
+#include "ui/row_list.h"
 #include "ui/ui.h"
 
 #include <QAbstractButton>
 #include <QLabel>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -415,39 +418,65 @@ private slots:
         QVERIFY(window->findChildren<QWidget*>("ranking_row").isEmpty());
     }
 
-    void a_huge_list_builds_a_first_slice_and_the_own_row()
+    void a_huge_list_keeps_every_row_and_makes_only_those_in_sight()
     {
         Json list = Json::array();
         for (int i = 0; i < 100000; ++i)
             list.push_back(player("G" + std::to_string(i + 1), 1e6 - i, {{"rank", i + 1}, {"me", i == 54320}}));
         show_with(list);
         const RankingScreen::Board& board = screen->players();
+        // Counted at once, read in slices between frames.
         QCOMPARE(board.total, size_t(100000));
-        QCOMPARE(board.top.size(), RankingScreen::MAX_ROWS);
-        QVERIFY(board.own);
-        QCOMPARE(board.own->position, size_t(54321));
-        const QList<RankingRow*> rows = rows_of(screen);
-        QCOMPARE(rows.size(), int(RankingScreen::MAX_ROWS) + 1);
-        RankingRow* own = nullptr;
-        for (RankingRow* row : rows)
-            if (row->property("me").toBool())
-                own = row;
+        auto* rows = screen->findChild<RowList*>("row_list");
+        QVERIFY(rows);
+        QCOMPARE(rows->count(), size_t(100000));
+        QTRY_VERIFY(screen->read());
+        QCOMPARE(board.rows.size(), size_t(100000));
+        QCOMPARE(board.own, std::optional<size_t>(54320));
+        QVERIFY(!screen->findChild<QLabel*>("ranking_more"));
+        // A screenful and its margins, not a hundred thousand widgets.
+        QVERIFY2(rows_of(screen).size() < 40, qPrintable(QString::number(rows_of(screen).size())));
+
+        // The own row, however far down, is reached by scrolling, and is
+        // named for a reader like any other.
+        rows->show_row(*board.own);
+        RankingRow* own = qobject_cast<RankingRow*>(rows->row(*board.own));
         QVERIFY(own);
+        QVERIFY(own->isVisible());
+        QVERIFY(own->property("me").toBool());
         QCOMPARE(own->view().place, QStringLiteral("54321"));
         QCOMPARE(own->view().name, QStringLiteral("G54321"));
-        auto* more = screen->findChild<QLabel*>("ranking_more");
-        QVERIFY(more);
-        QCOMPARE(more->text(), QStringLiteral("+99799 weitere"));
+        QCOMPARE(own->accessibleName(), QStringLiteral("54321 G54321"));
+        const QRect view = screen->scroll->viewport()->rect();
+        QVERIFY(view.contains(QRect(own->mapTo(screen->scroll->viewport(), QPoint()), own->size())));
+        int mine = 0;
+        for (RankingRow* row : rows_of(screen))
+            mine += row->property("me").toBool();
+        QCOMPARE(mine, 1);
+        QVERIFY(rows_of(screen).size() < 40);
+
+        // A rebuild from the same record stays where the player is.
+        const int at = screen->scroll->verticalScrollBar()->value();
+        screen->rebuild();
+        QCOMPARE(screen->scroll->verticalScrollBar()->value(), at);
+        QCOMPARE(rows->row(*board.own), own);
     }
 
-    void the_own_row_within_the_slice_is_not_shown_twice()
+    void the_last_row_is_reached_at_the_end_of_the_list()
     {
         Json list = players(250);
         list[10]["me"] = true;
         show_with(list);
-        QVERIFY(!screen->players().own);
-        QCOMPARE(rows_of(screen).size(), int(RankingScreen::MAX_ROWS));
-        QCOMPARE(screen->findChild<QLabel*>("ranking_more")->text(), QStringLiteral("+50 weitere"));
+        QCOMPARE(screen->players().own, std::optional<size_t>(10));
+        QScrollBar* bar = screen->scroll->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        QTRY_VERIFY(!rows_of(screen).isEmpty());
+        QStringList places;
+        for (RankingRow* row : rows_of(screen))
+            places << row->view().place;
+        QVERIFY2(places.contains(QStringLiteral("250")), qPrintable(places.join(' ')));
+        QVERIFY(!places.contains(QStringLiteral("11")));
+        QVERIFY(!screen->findChild<QLabel*>("ranking_more"));
     }
 
     void a_hostile_record_gives_a_plain_screen()

@@ -14,6 +14,7 @@
 #include "screens/community/honors.h"
 #include "screens/community/missions.h"
 #include "screens/community/ranking.h"
+#include "ui/row_list.h"
 #include "screens/economy/market.h"
 #include "screens/economy/shipyard.h"
 #include "screens/economy/techtree.h"
@@ -312,13 +313,24 @@ const std::map<QString, Case>& cases()
               screen->set_filter("reports");
               QTRY_COMPARE(screen->messages().size(), size_t(25));
           },
-          [](ScreenBase* s) { return QStringList{"filter " + static_cast<Messages*>(s)->filter()} + counts(s, {"message_row"}); }}},
+          // The list's count, not its widgets: only the rows in sight are made.
+          [](ScreenBase* s) {
+              const auto* list = s->findChild<RowList*>(QStringLiteral("row_list"));
+              return QStringList{"filter " + static_cast<Messages*>(s)->filter(),
+                                 "rows " + QString::number(list ? qulonglong(list->count()) : 0)};
+          }}},
         {"ranking",
          {[](ScreenBase* s) {
               QTRY_VERIFY(static_cast<RankingScreen*>(s)->loaded());
               click(s, "tab_alliances");
           },
-          [](ScreenBase* s) { return QStringList{"tab " + static_cast<RankingScreen*>(s)->tab()} + counts(s, {"ranking_row"}); }}},
+          // Only the rows in sight are widgets, and a new scale shows another
+          // number of them: the list's own count is what must stay.
+          [](ScreenBase* s) {
+              const auto* list = s->findChild<RowList*>(QStringLiteral("row_list"));
+              return QStringList{"tab " + static_cast<RankingScreen*>(s)->tab(),
+                                 "rows " + QString::number(list ? qulonglong(list->count()) : 0)};
+          }}},
         {"missions",
          {[](ScreenBase* s) { QTRY_COMPARE(shown(s, "quest"), 40); },
           [](ScreenBase* s) { return counts(s, {"quest", "quest_claim"}); }}},

@@ -1,18 +1,26 @@
 #include "screens/community/ranking.h"
 
+#include "base/free_off_thread.h"
 #include "game/api.h"
 #include "screens/community/ranking_podium.h"
-#include "screens/community/ranking_row.h"
 #include "ui/ui.h"
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
+#include <QThreadPool>
+#include <QTimer>
 
 namespace {
 
+// How long one slice of reading may take, seconds: a third of a frame.
+constexpr double SLICE = 0.3 / 60.0;
+// Rows read with the answer itself: the first screenful in any layout.
+constexpr size_t FIRST_ROWS = 64;
+
 // The name and points of one of the best rows, as the podium shows them.
-RankingPodium::Holder holder_of(const Json& row)
+RankingPodium::Holder holder_of(const RankingRow::Entry& row)
 {
-    return {Ui::cut_text(json::str(row, "name"), Ui::Label::MAX_LINE), Ui::format_num(json::num(row, "points"))};
+    return {RankingRow::text(row.name), Ui::format_num(row.points)};
 }
 
 } // namespace
@@ -22,22 +30,73 @@ QString RankingScreen::list_path()
     return QStringLiteral("/api/ranking");
 }
 
-RankingScreen::Board RankingScreen::board_of(const Json& list)
+// ---- reading a list ----------------------------------------------------------------------
+
+RankingScreen::Board RankingScreen::Board::of(Json&& list)
 {
     Board board;
     if (!list.is_array())
         return board;
-    for (const Json& row : list) {
-        if (!row.is_object())
-            continue;
-        const size_t position = ++board.total;
-        if (board.top.size() < MAX_ROWS)
-            board.top.push_back({row, position});
-        else if (!board.own && json::boolean(row, "me"))
-            board.own = Row{row, position};
-    }
+    board.source = std::make_shared<Json>(std::move(list));
+    const Json& rows = *board.source;
+    const size_t n = std::min(rows.size(), size_t(UINT32_MAX));
+    board.where.reserve(std::min(n, MAX_ROWS));
+    for (size_t i = 0; i < n && board.where.size() < MAX_ROWS; ++i)
+        if (rows[i].is_object())
+            board.where.push_back(uint32_t(i));
+    board.total = board.where.size();
+    board.rows.reserve(board.total);
     return board;
 }
+
+void RankingScreen::Board::read_until(size_t n)
+{
+    n = std::min(n, total);
+    if (rows.size() >= n || !source)
+        return;
+    Json& list = *source;
+    while (rows.size() < n) {
+        rows.push_back(RankingRow::entry_of(list[where[rows.size()]]));
+        if (!own && rows.back().me)
+            own = rows.size() - 1;
+    }
+    if (complete()) {
+        // The emptied nodes go elsewhere, not between two frames.
+        if (source.use_count() == 1)
+            json::free_off_thread(*source);
+        source.reset();
+        where = {};
+    }
+}
+
+bool RankingScreen::Board::read_for(double seconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 budget = qint64(seconds * 1e9);
+    while (!complete() && clock.nsecsElapsed() < budget)
+        read_until(rows.size() + 500);
+    return complete();
+}
+
+const RankingRow::Entry& RankingScreen::Board::at(size_t i)
+{
+    read_until(i + 1);
+    return rows[i];
+}
+
+void RankingScreen::free_off_thread(Board&& board)
+{
+    if (board.rows.size() < json::FREE_OFF_THREAD_FROM && !board.source) {
+        board = Board();
+        return;
+    }
+    auto held = std::make_shared<Board>(std::move(board));
+    board = Board();
+    QThreadPool::globalInstance()->start([held] { *held = Board(); });
+}
+
+// ---- the record ---------------------------------------------------------------------------
 
 RankingScreen::RankingScreen(QWidget* parent) : ScreenBase(parent)
 {
@@ -51,10 +110,45 @@ void RankingScreen::_take(ApiResult& result)
     // Nothing to tell: the screen stays as it was.
     if (!result.ok)
         return;
-    _players = board_of(json::arr(result.data, "players"));
-    _alliances = board_of(json::arr(result.data, "alliances"));
+    show_record(std::move(result.data));
+}
+
+void RankingScreen::show_record(Json record)
+{
+    Json players_list, alliances_list;
+    if (record.is_object()) {
+        if (auto it = record.find("players"); it != record.end())
+            players_list = std::move(*it);
+        if (auto it = record.find("alliances"); it != record.end())
+            alliances_list = std::move(*it);
+    }
+    // The rows of the last answer are freed elsewhere.
+    free_off_thread(std::move(_players));
+    free_off_thread(std::move(_alliances));
+    _players = Board::of(std::move(players_list));
+    _alliances = Board::of(std::move(alliances_list));
+    _players.read_until(FIRST_ROWS);
+    _alliances.read_until(FIRST_ROWS);
     _loaded = true;
     rebuild();
+    if (!read() && !_slice_asked) {
+        _slice_asked = true;
+        QTimer::singleShot(0, this, &RankingScreen::_read_slice);
+    }
+}
+
+void RankingScreen::_read_slice()
+{
+    _slice_asked = false;
+    // The tab shown first: its rows are the ones a scroll reaches.
+    Board& shown = _tab == PLAYERS ? _players : _alliances;
+    Board& other = _tab == PLAYERS ? _alliances : _players;
+    if (shown.read_for(SLICE))
+        other.read_for(SLICE / 2);
+    if (!read()) {
+        _slice_asked = true;
+        QTimer::singleShot(0, this, &RankingScreen::_read_slice);
+    }
 }
 
 void RankingScreen::show_tab(const QString& tab)
@@ -74,8 +168,8 @@ void RankingScreen::build()
     if (!_loaded)
         return;
     const bool players = _tab == PLAYERS;
-    const Board& board = players ? _players : _alliances;
-    if (board.top.empty()) {
+    Board& board = players ? _players : _alliances;
+    if (board.total == 0) {
         kept(QStringLiteral("empty"), Json(), [] {
             Ui::Label* none = Ui::label(QStringLiteral("Noch keine Einträge."), 22, Ui::MUTED, Qt::AlignHCenter);
             none->setObjectName(QStringLiteral("ranking_empty"));
@@ -86,8 +180,8 @@ void RankingScreen::build()
     if (players) {
         std::vector<RankingPodium::Holder> top;
         Json data = Json::array();
-        for (size_t i = 0; i < board.top.size() && i < 3; ++i) {
-            top.push_back(holder_of(board.top[i].data));
+        for (size_t i = 0; i < board.total && i < 3; ++i) {
+            top.push_back(holder_of(board.at(i)));
             data.push_back(Json::array({json::from_qstring(top.back().name), json::from_qstring(top.back().points)}));
         }
         kept(QStringLiteral("podium"), data, [top] { return new RankingPodium(top); });
@@ -117,34 +211,21 @@ void RankingScreen::_build_tabs()
     });
 }
 
-void RankingScreen::_build_rows(const Board& board, bool players)
+void RankingScreen::_build_rows(Board& board, bool players)
 {
-    const QString kind = players ? QStringLiteral("player_row") : QStringLiteral("alliance_row");
-    const auto view = [players](const Row& row) {
-        return players ? RankingRow::player_view(row.data, row.position)
-                       : RankingRow::alliance_view(row.data, row.position);
-    };
-    QWidget* rows = grid(820.0);
-    target = rows;
-    for (const Row& row : board.top) {
-        const RankingRow::View v = view(row);
-        kept(kind, v.data(), [v] { return new RankingRow(v); });
-    }
-    target = col;
-    const size_t shown = board.top.size() + (board.own ? 1 : 0);
-    if (board.total > shown) {
-        const QString more = QStringLiteral("+%1 weitere").arg(qulonglong(board.total - shown));
-        kept(QStringLiteral("more"), Json(more.toStdString()), [more] {
-            Ui::Label* label = Ui::label(more, 20, Ui::MUTED, Qt::AlignHCenter);
-            label->setObjectName(QStringLiteral("ranking_more"));
-            return label;
+    // One list for both tabs: a switch shows the other rows on the same widgets.
+    RowList* list = Reuse::reuse<RowList>(Reuse::place(QStringLiteral("ranking_rows")), [] { return new RowList; });
+    list->set_shape(0, Ui::columns(820.0), Ui::px(12));
+    add(list);
+    Board* rows = &board;
+    list->set_rows(
+        board.total, [] { return new RankingRow; },
+        [rows, players](QWidget* widget, size_t i) {
+            // A board replaced under a list given up has fewer rows.
+            if (i >= rows->total)
+                return;
+            const RankingRow::Entry& row = rows->at(i);
+            static_cast<RankingRow*>(widget)->set_view(players ? RankingRow::player_view(row, i + 1)
+                                                               : RankingRow::alliance_view(row, i + 1));
         });
-    }
-    // The viewer finds their own place however far down it lies.
-    if (board.own) {
-        target = grid(820.0);
-        const RankingRow::View v = view(*board.own);
-        kept(kind, v.data(), [v] { return new RankingRow(v); });
-        target = col;
-    }
 }

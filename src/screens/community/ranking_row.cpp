@@ -20,21 +20,24 @@ QColor points_colour() { return Ui::lightened(Ui::ACCENT, 0.3); }
 
 Ui::Box row_box(bool me) { return Ui::panel_box(me ? RankingRow::OWN_FILL : Ui::GLASS, 16, 12); }
 
-// A text from the server, or empty for null, a wrong type or an empty text.
-QString text_of(const Json& row, const char* key)
+// A text field moved out of the record: a string as it is, a number as
+// text, anything else empty.
+std::string take_text(Json& value)
 {
-    return Ui::cut_text(json::str(row, key), Ui::Label::MAX_LINE);
+    if (value.is_string())
+        return std::move(value.get_ref<std::string&>());
+    if (value.is_number())
+        return json::as_str(value).toStdString();
+    return {};
 }
 
-RankingRow::View common_view(const Json& row, size_t position)
+RankingRow::View common_view(const RankingRow::Entry& row, size_t position)
 {
     RankingRow::View v;
-    const auto rank = row.is_object() ? row.find("rank") : row.end();
-    v.place = row.is_object() && rank != row.end() && rank->is_number() ? QString::number(json::as_int(*rank))
-                                                                        : QString::number(qulonglong(position));
+    v.place = row.ranked ? QString::number(row.rank) : QString::number(qulonglong(position));
     v.on_podium = position <= 3;
-    v.me = json::boolean(row, "me");
-    v.points = Ui::format_num(json::num(row, "points"));
+    v.me = row.me;
+    v.points = Ui::format_num(row.points);
     return v;
 }
 
@@ -46,49 +49,107 @@ Json RankingRow::View::data() const
     return Json::array({s(place), on_podium, emblem_slot, s(emblem), s(name), me, s(detail), s(points)});
 }
 
-RankingRow::View RankingRow::player_view(const Json& row, size_t position)
+QString RankingRow::text(const std::string& utf8)
+{
+    return Ui::cut_text(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())), Ui::Label::MAX_LINE);
+}
+
+RankingRow::Entry RankingRow::entry_of(Json& row)
+{
+    Entry e;
+    if (!row.is_object())
+        return e;
+    // One pass over the keys instead of a search per field: a list of
+    // 100 000 rows is read while the player waits.
+    for (auto it = row.begin(); it != row.end(); ++it) {
+        const std::string& key = it.key();
+        Json& value = it.value();
+        if (key == "name")
+            e.name = take_text(value);
+        else if (key == "points")
+            e.points = json::as_num(value);
+        else if (key == "rank") {
+            e.ranked = value.is_number();
+            e.rank = e.ranked ? json::as_int(value) : 0;
+        } else if (key == "planets")
+            e.planets = json::as_int(value);
+        else if (key == "members")
+            e.members = json::as_int(value);
+        else if (key == "alliance")
+            e.alliance = take_text(value);
+        else if (key == "tag")
+            e.tag = take_text(value);
+        else if (key == "title")
+            e.title = take_text(value);
+        else if (key == "emblem" && value.is_string())
+            e.emblem = take_text(value);
+        else if (key == "vacation")
+            e.vacation = json::as_bool(value);
+        else if (key == "me")
+            e.me = json::as_bool(value);
+    }
+    return e;
+}
+
+RankingRow::View RankingRow::player_view(const Entry& row, size_t position)
 {
     View v = common_view(row, position);
     v.emblem_slot = true;
     // An emblem without a file is left out: its place stays empty.
-    const QString emblem = json::str(row, "emblem");
-    if (!emblem.isEmpty() && Ui::icon(emblem))
-        v.emblem = emblem;
-    v.name = text_of(row, "name");
-    const QString tag = text_of(row, "alliance");
-    if (!tag.isEmpty())
-        v.name += QStringLiteral("  [") + tag + QLatin1Char(']');
-    const QString title = text_of(row, "title");
-    if (!title.isEmpty())
-        v.detail = title + QStringLiteral(" · ");
-    v.detail += Ui::count_text(json::integer(row, "planets"), QStringLiteral("Planet"), QStringLiteral("Planeten"));
-    if (json::boolean(row, "vacation"))
+    if (!row.emblem.empty()) {
+        const QString emblem = text(row.emblem);
+        if (Ui::icon(emblem))
+            v.emblem = emblem;
+    }
+    v.name = text(row.name);
+    if (!row.alliance.empty())
+        v.name += QStringLiteral("  [") + text(row.alliance) + QLatin1Char(']');
+    if (!row.title.empty())
+        v.detail = text(row.title) + QStringLiteral(" · ");
+    v.detail += Ui::count_text(row.planets, QStringLiteral("Planet"), QStringLiteral("Planeten"));
+    if (row.vacation)
         v.detail += QStringLiteral(" · Urlaub");
     return v;
 }
 
-RankingRow::View RankingRow::alliance_view(const Json& row, size_t position)
+RankingRow::View RankingRow::alliance_view(const Entry& row, size_t position)
 {
     View v = common_view(row, position);
     // One pass: a tag holding "%1" must not take the name.
-    v.name = QStringLiteral("[%1] %2").arg(text_of(row, "tag"), text_of(row, "name"));
-    v.detail = Ui::count_text(json::integer(row, "members"), QStringLiteral("Mitglied"), QStringLiteral("Mitglieder"));
-    if (json::boolean(row, "vacation"))
+    v.name = QStringLiteral("[%1] %2").arg(text(row.tag), text(row.name));
+    v.detail = Ui::count_text(row.members, QStringLiteral("Mitglied"), QStringLiteral("Mitglieder"));
+    if (row.vacation)
         v.detail += QStringLiteral(" · Urlaub");
     return v;
 }
+
+RankingRow::RankingRow() : RankingRow(View{}) {}
 
 RankingRow::RankingRow(const View& view, QWidget* parent) : QWidget(parent), _view(view)
 {
     setObjectName(QStringLiteral("ranking_row"));
-    setProperty("me", view.me);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(sizeHint().height());
+    _show_view();
+}
+
+void RankingRow::set_view(const View& view)
+{
+    if (view == _view)
+        return;
+    _view = view;
+    _show_view();
+    update();
+}
+
+void RankingRow::_show_view()
+{
+    setProperty("me", _view.me);
     // What it paints, for a screen reader: place and name, then the rest.
-    setAccessibleName(view.place + QLatin1Char(' ') + view.name);
-    setAccessibleDescription(view.detail.isEmpty() ? view.points
-                                                   : view.detail + QStringLiteral(", ") + view.points);
+    setAccessibleName(_view.place + QLatin1Char(' ') + _view.name);
+    setAccessibleDescription(_view.detail.isEmpty() ? _view.points
+                                                    : _view.detail + QStringLiteral(", ") + _view.points);
 }
 
 QColor RankingRow::place_colour() const

@@ -15,6 +15,8 @@
 #include <QWidget>
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
 
 class RankingRow : public QWidget {
     Q_OBJECT
@@ -37,14 +39,43 @@ public:
         QString points;
 
         Json data() const;
+        bool operator==(const View&) const = default;
     };
+    // One row of a list as the screen keeps it: the record's fields, the
+    // texts moved out of the record as they came (UTF-8), so that reading a
+    // list of 100 000 rows copies no text and keeps tens of megabytes, not
+    // the hundreds its records take. Texts are cut and formatted only for
+    // the rows in sight.
+    struct Entry {
+        std::string name;
+        std::string alliance; // a governor's alliance tag
+        std::string tag;      // an alliance's own
+        std::string title;
+        std::string emblem;   // as sent; shown only when the icon exists
+        double points = 0.0;
+        int64_t rank = 0;
+        bool ranked = false;  // "rank" was a number
+        int64_t planets = 0;
+        int64_t members = 0;
+        bool vacation = false;
+        bool me = false;
+    };
+    // A record's fields, read in one pass over its keys; its texts are moved
+    // out, so the record is left with empty ones.
+    static Entry entry_of(Json& row);
+    // A text of an entry as a row shows it: cut to one line.
+    static QString text(const std::string& utf8);
     // A governor's or an alliance's row at `position` (from 1) of its list.
-    static View player_view(const Json& row, size_t position);
-    static View alliance_view(const Json& row, size_t position);
+    static View player_view(const Entry& row, size_t position);
+    static View alliance_view(const Entry& row, size_t position);
 
+    // An empty row, for a list to show rows on.
+    RankingRow();
     explicit RankingRow(const View& view, QWidget* parent = nullptr);
 
     const View& view() const { return _view; }
+    // Shows another row on this widget; the same view changes nothing.
+    void set_view(const View& view);
     QColor place_colour() const;
     int name_weight() const { return _view.me ? 700 : 500; }
     QColor fill() const;
@@ -56,5 +87,7 @@ protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
+    void _show_view();
+
     View _view;
 };

@@ -86,16 +86,44 @@ MessageRow::MessageRow(const Json& message, QWidget* parent)
     setMinimumHeight(Ui::px(MIN_HEIGHT));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto* face = Ui::hbox(14);
-    face->addWidget(Ui::icon_rect(kind_icon(json::str(message, "kind")), ICON), 0, Qt::AlignVCenter);
+    _icon = Ui::icon_rect(kind_icon(json::str(message, "kind")), ICON);
+    face->addWidget(_icon, 0, Qt::AlignVCenter);
     auto* lines = Ui::vbox(2);
     lines->addStretch(1);
     ElidedLabel* title = line_label(json::str(message, "title"), 23, _unread ? Ui::TEXT : Ui::MUTED, _unread ? 700 : 500);
     title->setObjectName(QStringLiteral("row_title"));
     lines->addWidget(title);
+    _title = title;
     ElidedLabel* time = line_label(time_line(message), 18, Ui::MUTED, 500);
     time->setObjectName(QStringLiteral("row_time"));
     lines->addWidget(time);
+    _time = time;
     lines->addStretch(1);
     face->addLayout(lines, 1);
     set_content(face);
+}
+
+void MessageRow::show_message(const Json& message)
+{
+    const bool unread = !json::boolean(message, "read");
+    if (unread != _unread) {
+        _unread = unread;
+        set_button_style(row_style(unread));
+        _title->setFont(Ui::font(unread ? 700 : 500, false, 23));
+        _title->set_colour(unread ? Ui::TEXT : Ui::MUTED);
+    }
+    _icon->set_icon_name(kind_icon(json::str(message, "kind")));
+    const QString title = json::str(message, "title");
+    if (_title->text() != title)
+        _title->setText(title);
+    const QString time = time_line(message);
+    if (_time->text() != time)
+        _time->setText(time);
+    // Named from its texts, as a new row is.
+    QStringList texts;
+    for (const QString& t : {title.trimmed(), time.trimmed()})
+        if (!t.isEmpty())
+            texts << t;
+    setAccessibleName(texts.join(QStringLiteral(", ")));
+    update();
 }

@@ -6,6 +6,8 @@
 
 #include "base/json.h"
 #include "screens/shell/layout_button.h"
+#include "ui/icon_view.h"
+#include "ui/label.h"
 
 #include <QString>
 
@@ -23,7 +25,12 @@ public:
     explicit MessageRow(const Json& message, QWidget* parent = nullptr);
 
     bool unread() const { return _unread; }
+    // Shows another message on this row (a list hands rows on as it scrolls).
+    void show_message(const Json& message);
 
 private:
     bool _unread = false;
+    Ui::IconView* _icon = nullptr;
+    Ui::Label* _title = nullptr;
+    Ui::Label* _time = nullptr;
 };

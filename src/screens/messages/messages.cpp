@@ -16,14 +16,6 @@
 
 namespace {
 
-// What a row shows: equal values make equal rows.
-Json row_data(const Json& m)
-{
-    return Json::array({json::str(m, "kind").toStdString(), json::str(m, "title").toStdString(),
-                        json::str(m, "createdAt").toStdString(), json::str(m, "from").toStdString(),
-                        json::boolean(m, "read")});
-}
-
 // The place of the `occurrence`-th message with that id (a server may
 // repeat an id), or the list's size when there is none.
 size_t place_of(const std::vector<Json>& list, int64_t id, int occurrence)
@@ -136,33 +128,37 @@ void Messages::build()
         return;
     }
 
-    const QPointer<QWidget> outer = target;
-    target = grid(760.0);
-    // Rows by message id, so that a new message on top leaves the others be.
-    QHash<int64_t, int> seen;
-    const size_t shown = std::min(_messages.size(), MAX_ROWS);
-    for (size_t i = 0; i < shown; ++i) {
-        const Json& m = _messages[i];
-        const int64_t id = json::integer(m, "id");
-        const int occurrence = seen[id]++;
-        kept(QStringLiteral("row:%1").arg(id), row_data(m), [this, m, id, occurrence] {
-            auto* row = new MessageRow(m);
+    // One list for every filter and answer: rows are handed on, not rebuilt.
+    RowList* list = Reuse::reuse<RowList>(Reuse::place(QStringLiteral("message_rows")), [] { return new RowList; });
+    list->set_shape(0, Ui::columns(760.0), Ui::px(12));
+    add(list);
+    const std::vector<Json>* messages = &_messages;
+    list->set_rows(
+        std::min(_messages.size(), MAX_ROWS),
+        [this, list] {
+            auto* row = new MessageRow(Json::object());
             // The press comes from inside this build's widgets: opening rebuilds the list.
-            connect(row, &QAbstractButton::clicked, this, [this, id, occurrence] {
+            connect(row, &QAbstractButton::clicked, this, [this, list, row] {
+                const std::optional<size_t> index = list->index_of(row);
+                if (!index)
+                    return;
+                if (*index >= _messages.size())
+                    return;
+                // By id, as the list stands when the open runs.
+                const int64_t id = json::integer(_messages[*index], "id");
+                int occurrence = 0;
+                for (size_t i = 0; i < *index; ++i)
+                    occurrence += json::integer(_messages[i], "id") == id;
                 QMetaObject::invokeMethod(
                     this, [this, id, occurrence] { open_message(place_of(_messages, id, occurrence)); },
                     Qt::QueuedConnection);
             });
             return row;
+        },
+        [messages](QWidget* row, size_t i) {
+            if (i < messages->size())
+                static_cast<MessageRow*>(row)->show_message((*messages)[i]);
         });
-    }
-    target = outer;
-    if (_messages.size() > shown) {
-        const QString more = QLatin1Char('+') + Ui::count_text(int64_t(_messages.size() - shown),
-                                                               QStringLiteral("weitere Nachricht"),
-                                                               QStringLiteral("weitere Nachrichten"));
-        kept(QStringLiteral("more"), Json(more.toStdString()), [more] { return Ui::label(more, 20, Ui::MUTED); });
-    }
 }
 
 void Messages::_head()

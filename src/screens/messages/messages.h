@@ -12,6 +12,7 @@
 
 #include "base/json.h"
 #include "screens/screen_base.h"
+#include "ui/row_list.h"
 
 #include <QString>
 
@@ -31,8 +32,9 @@ public:
     };
     // In the order of their buttons.
     static const std::array<Filter, 5>& FILTERS();
-    // Rows shown before a "+N weitere" line: a hostile server could send thousands.
-    static constexpr size_t MAX_ROWS = 200;
+    // Every message of the list can be scrolled to; only the rows in sight
+    // are widgets (ui/row_list.h). Beyond this many a hostile list is cut.
+    static constexpr size_t MAX_ROWS = RowList::MAX_ROWS;
 
     static QString list_path(const QString& filter);
     static QString read_path();
