@@ -7,7 +7,6 @@
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
-#include <QThreadPool>
 #include <QTimer>
 
 namespace {
@@ -93,7 +92,7 @@ void RankingScreen::free_off_thread(Board&& board)
     }
     auto held = std::make_shared<Board>(std::move(board));
     board = Board();
-    QThreadPool::globalInstance()->start([held] { *held = Board(); });
+    json::run_freeing([held] { *held = Board(); });
 }
 
 // ---- the record ---------------------------------------------------------------------------
