@@ -254,18 +254,20 @@ QWidget* ScreenBase::list_panel(const QColor& fill, double gap)
     return panel;
 }
 
-QWidget* ScreenBase::kept(const QString& kind, const Json& data, const std::function<QWidget*()>& make)
+QWidget* ScreenBase::kept(const QString& kind, Json data, const std::function<QWidget*()>& make)
 {
     Reuse::Pool* pool = Reuse::current();
     const QString key = pool ? pool->place(QStringLiteral("kept:") + kind) : QString();
     if (pool) {
         QWidget* last = pool->take(key);
-        const auto it = _kept_last.constFind(key);
-        if (last && it != _kept_last.constEnd() && it->data == data) {
+        const auto it = _kept_last.find(key);
+        if (last && it != _kept_last.end() && it->data == data) {
             pool->keep(last);
             cost_refs.insert(cost_refs.end(), it->cards.begin(), it->cards.end());
             progress_refs.insert(progress_refs.end(), it->progress.begin(), it->progress.end());
-            _kept_now.insert(key, *it);
+            // A place is asked for once a build: the last build's entry moves on, it is not copied.
+            _kept_now.insert(key, std::move(*it));
+            _kept_last.erase(it);
             return add(last);
         }
         // A widget taken and not kept goes with the end of the build.
@@ -282,7 +284,7 @@ QWidget* ScreenBase::kept(const QString& kind, const Json& data, const std::func
     if (pool) {
         Reuse::set_key(made, key);
         pool->keep(made);
-        Kept record{data,
+        Kept record{std::move(data),
                     {cost_refs.begin() + std::ptrdiff_t(cards_before), cost_refs.end()},
                     {progress_refs.begin() + std::ptrdiff_t(progress_before), progress_refs.end()}};
         _kept_now.insert(key, std::move(record));
