@@ -1,6 +1,7 @@
 #include "screens/screen_base.h"
 
 #include "base/frame_clock.h"
+#include "base/text_bounds.h"
 #include "game/game.h"
 #include "ui/ui.h"
 
@@ -14,6 +15,11 @@
 
 namespace {
 const char* const COLUMNS = "grid_columns";
+// Title and subtitle may be a server's text (an alliance's name and
+// description): a wrapping label lays out all of it whenever it is
+// measured, which took over a second for 10 MB. Far more than a header has
+// room for.
+constexpr int MAX_HEADER_CHARS = 2000;
 }
 
 ScreenBase::ScreenBase(QWidget* parent) : QWidget(parent)
@@ -206,8 +212,10 @@ QWidget* ScreenBase::grid_add(QWidget* grid, QWidget* widget)
     return widget;
 }
 
-void ScreenBase::header(const QString& text, const QString& subtitle)
+void ScreenBase::header(const QString& full_text, const QString& full_subtitle)
 {
+    const QString text = Ui::cut_text(full_text, MAX_HEADER_CHARS);
+    const QString subtitle = Ui::cut_text(full_subtitle, MAX_HEADER_CHARS);
     auto* head = Reuse::reuse<QWidget>(Reuse::place(QStringLiteral("header")), [] {
         const Reuse::Suspend own_parts;
         auto* made = new QWidget;

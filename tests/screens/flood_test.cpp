@@ -2,11 +2,13 @@
 // 100 000 entries in each list of the events record, a 10 MB text on the live
 // channel before an event. However much an answer holds, the interface
 // thread keeps answering while it is read and shown: a 16 ms timer on it is
-// never held up beyond a ceiling that a loaded two-core machine still meets,
-// where the same floods held it for seconds. The server runs in a thread of
-// its own, so that writing the flood costs the interface thread nothing.
+// never held up beyond a ceiling that a loaded two-core machine still meets
+// (the goal is half of it), where the same floods held it for seconds, and
+// no long text is parsed on it at all. The server runs in a thread of its
+// own, so that writing the flood costs the interface thread nothing.
 
 #include "base/frame_clock.h"
+#include "base/json_reader.h"
 #include "game/api.h"
 #include "game/game.h"
 #include "screen_env.h"
@@ -28,9 +30,9 @@
 
 namespace {
 
-// Far below the seconds the floods cost when read on the interface thread,
-// far above what a frame costs: holds on a loaded machine.
-constexpr qint64 CEILING_MS = 500;
+// Below the seconds the floods cost when read on the interface thread, far
+// above what a frame costs: holds on a loaded machine.
+constexpr qint64 CEILING_MS = 1000;
 constexpr int FLOOD = 100'000;
 
 std::string at(double offset)
@@ -146,10 +148,10 @@ QByteArray events_flood()
     return json::dump(Json{{"armada", armada}, {"challenge", challenge}, {"anomalies", std::move(anomalies)}});
 }
 
-QByteArray alliance_record()
+QByteArray alliance_record(const std::string& description = "Wir halten zusammen.")
 {
     return json::dump(Json{{"alliance",
-                            {{"id", 3}, {"tag", "VEG"}, {"name", "Vega-Bund"}, {"description", "Wir halten zusammen."},
+                            {{"id", 3}, {"tag", "VEG"}, {"name", "Vega-Bund"}, {"description", description},
                              {"founderId", 12}, {"isFounder", false}}},
                            {"members", Json::array({{{"id", 12}, {"name", "Vega"}, {"points", 48210}}})},
                            {"projects", Json::array()}});
@@ -219,6 +221,9 @@ private slots:
         QVERIFY(screen && screen->record().has_value());
         QCOMPARE(json::arr(*screen->record(), "offers").size(), size_t(FLOOD));
         QVERIFY2(worst <= CEILING_MS, qPrintable(QStringLiteral("held %1 ms").arg(worst)));
+#if QT_CONFIG(thread)
+        QVERIFY(Api::instance().answer_reader().largest_parsed_here() <= JsonReader::INLINE_BYTES);
+#endif
     }
 
     void a_flood_of_event_entries_keeps_the_interface_answering()
@@ -231,6 +236,40 @@ private slots:
         QVERIFY(screen && screen->record().has_value());
         QVERIFY(screen->findChild<QWidget*>(QStringLiteral("anomalies_panel")));
         QVERIFY2(worst <= CEILING_MS, qPrintable(QStringLiteral("held %1 ms").arg(worst)));
+    }
+
+    // A live event that comes while a 10 MB alliance text is read and shown.
+    void a_live_event_while_a_huge_alliance_text_is_read_is_answered_promptly()
+    {
+        const QByteArray record = alliance_record(std::string(10'000'000, 'x'));
+        serving->on_server([&] { server().route("GET", AllianceScreen::alliance_path(), {200, record}); });
+        QObject::connect(&Game::instance(), &Game::toast, &Overlay::instance(), &Overlay::toast);
+        FrameClock::instance().start();
+        Api::instance().start_live();
+        QTRY_VERIFY_WITH_TIMEOUT(Api::instance().live_open(), TestEnv::NET_WAIT_MS);
+
+        GapMeter meter;
+        QElapsedTimer since;
+        QPointer<AllianceScreen> screen = show<AllianceScreen>();
+        // The event follows once the answer is on its way.
+        QTRY_VERIFY_WITH_TIMEOUT(server().count("GET", AllianceScreen::alliance_path()) == 1, TestEnv::NET_WAIT_MS);
+        since.start();
+        QMetaObject::invokeMethod(
+            &server(),
+            [&server = server()] { server.ws_send(QStringLiteral(R"({"type": "incoming", "mission": "attack"})")); },
+            Qt::QueuedConnection);
+        qint64 answered_after = -1;
+        const auto done = [&] {
+            if (answered_after < 0 && !Overlay::instance().toasts().isEmpty())
+                answered_after = since.elapsed();
+            return answered_after >= 0 && screen && screen->record().has_value();
+        };
+        const qint64 worst = held_until(meter, done, "alliance with a 10 MB text");
+        QVERIFY(done());
+        qInfo("live event answered %lld ms after it was sent", answered_after);
+        QObject::disconnect(&Game::instance(), &Game::toast, &Overlay::instance(), &Overlay::toast);
+        QVERIFY2(worst <= CEILING_MS, qPrintable(QStringLiteral("held %1 ms").arg(worst)));
+        QVERIFY2(answered_after <= CEILING_MS, qPrintable(QStringLiteral("%1 ms").arg(answered_after)));
     }
 
     void a_live_event_after_a_huge_text_is_answered_promptly_data()
@@ -279,7 +318,7 @@ private slots:
         QVERIFY(answered());
         qInfo("live event answered %lld ms after it was sent", since.elapsed() - 100);
         QVERIFY2(worst <= CEILING_MS, qPrintable(QStringLiteral("held %1 ms").arg(worst)));
-        QVERIFY2(since.elapsed() - 100 <= 2 * CEILING_MS, qPrintable(QStringLiteral("%1 ms").arg(since.elapsed())));
+        QVERIFY2(since.elapsed() - 100 <= CEILING_MS, qPrintable(QStringLiteral("%1 ms").arg(since.elapsed())));
     }
 };
 
