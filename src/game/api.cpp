@@ -463,11 +463,8 @@ void Api::_connect_ws()
     QWebSocket* ws = _ws.get();
     ws->setMaxAllowedIncomingMessageSize(quint64(answer_limit));
     ws->setMaxAllowedIncomingFrameSize(quint64(answer_limit));
-    connect(ws, &QWebSocket::textMessageReceived, this, [this](const QString& message) {
-        // Its UTF-8 is at least as long: not even converted.
-        if (message.size() <= MAX_LIVE_MESSAGE_BYTES)
-            _receive(message.toUtf8());
-    });
+    connect(ws, &QWebSocket::textMessageReceived, this,
+            [this](const QString& message) { _receive(message.toUtf8()); });
     connect(ws, &QWebSocket::binaryMessageReceived, this, &Api::_receive);
     connect(ws, &QWebSocket::connected, this, [this] { _handshake_limit.stop(); });
     connect(ws, &QWebSocket::disconnected, this, &Api::_on_ws_closed);
@@ -495,10 +492,6 @@ void Api::_on_ws_closed()
 
 void Api::_receive(QByteArray message)
 {
-    // A live event is a few hundred bytes; a longer message is none the
-    // client knows, and reading it would hold up the events behind it.
-    if (message.size() > MAX_LIVE_MESSAGE_BYTES)
-        return;
     _inbox.push_back(std::move(message));
     // Handed on in the next frame, which runs for this even on a still screen.
     FrameClock::instance().request_frame();

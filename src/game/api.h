@@ -45,8 +45,6 @@ public:
     // off and fails with ANSWER_TOO_LARGE_TEXT; a longer live message closes
     // the channel, which is opened again as after any close.
     static constexpr qint64 MAX_ANSWER_BYTES = qint64(64) * 1024 * 1024;
-    // A live message longer than this is dropped unread, as one that is no JSON.
-    static constexpr qsizetype MAX_LIVE_MESSAGE_BYTES = 1024 * 1024;
     static QString BASE_URL();
     static QString WS_URL();
     static QString ANSWER_TOO_LARGE_TEXT();

@@ -526,7 +526,7 @@ private slots:
         QVERIFY(!called);
     }
 
-    void live_messages_keep_their_order_and_an_oversized_one_is_dropped()
+    void a_long_live_message_keeps_its_place()
     {
         Api& api = Api::instance();
         FrameClock& clock = FrameClock::instance();
@@ -537,16 +537,32 @@ private slots:
         const auto message = [](const char* type, qsizetype padding) {
             return QStringLiteral(R"({"type":"%1","pad":"%2"})").arg(QLatin1String(type), QString(padding, 'p'));
         };
-        server->ws_send(message("long", JsonReader::INLINE_BYTES + 1000));
+        server->ws_send(message("long", 4 * JsonReader::INLINE_BYTES));
         server->ws_send(message("short", 10));
-        server->ws_send(message("oversized", Api::MAX_LIVE_MESSAGE_BYTES + 1));
         server->ws_send(message("last", 10));
         QTRY_VERIFY_WITH_TIMEOUT((clock.advance(0.016), events.count() == 3), TestEnv::NET_WAIT_MS);
         QStringList types;
         for (const QList<QVariant>& e : events)
             types << json::str(e[0].value<Json>(), "type");
         QCOMPARE(types, (QStringList{"long", "short", "last"}));
-        QVERIFY(api.live_open());
+        QCOMPARE(json::str(events[0][0].value<Json>(), "pad").size(), 4 * JsonReader::INLINE_BYTES);
+    }
+
+    // Beyond the limit a live message is not taken in: the channel closes
+    // and is opened again as after any close.
+    void a_live_message_beyond_the_limit_closes_the_channel()
+    {
+        Api& api = Api::instance();
+        api.answer_limit = 100'000;
+        api.save_token("tok");
+        QSignalSpy events(&api, &Api::live_event);
+        api.start_live();
+        QTRY_VERIFY(api.live_open());
+        server->ws_send(QStringLiteral(R"({"type":"fleet","pad":"%1"})").arg(QString(200'000, 'p')));
+        QTRY_VERIFY_WITH_TIMEOUT(!api.live_open(), TestEnv::NET_WAIT_MS);
+        FrameClock::instance().advance(0.016);
+        QCOMPARE(events.count(), 0);
+        QVERIFY(api.live_wanted());
     }
 
     void live_channel_delivers_objects_and_reconnects()
