@@ -1,6 +1,7 @@
 #include "game/api.h"
 
 #include "base/frame_clock.h"
+#include "base/json_reader.h"
 #include "base/platform.h"
 #include "base/tr.h"
 
@@ -42,6 +43,11 @@ QString without_trailing_slash(QString origin)
 
 QString Api::BASE_URL() { return QStringLiteral(QUELVARN_DEFAULT_ORIGIN); }
 QString Api::WS_URL() { return ws_from_origin(BASE_URL()); }
+QString Api::ANSWER_TOO_LARGE_TEXT()
+{
+    return QStringLiteral("Die Antwort des Servers war zu groß (über %1 MB) und wurde verworfen.")
+        .arg(MAX_ANSWER_BYTES / (1024 * 1024));
+}
 
 namespace {
 Api* g_api = nullptr;
@@ -62,6 +68,8 @@ void Api::teardown() { delete std::exchange(g_api, nullptr); }
 Api::Api()
 {
     _net = new QNetworkAccessManager(this);
+    _answers = new JsonReader(this);
+    _live_reader = new JsonReader(this);
     reset();
     connect(&FrameClock::instance(), &FrameClock::frame, this, [this](double) { _deliver_inbox(); });
     connect(&_reconnect, &Ticker::tick, this, [this] {
@@ -84,6 +92,11 @@ Api::~Api()
         _ws->abort();
         _ws.reset();
     }
+    // Their workers end with them, a parse under way first.
+    delete _answers;
+    _answers = nullptr;
+    delete _live_reader;
+    _live_reader = nullptr;
     delete _net;
     _net = nullptr;
 }
@@ -95,6 +108,9 @@ void Api::_drop_requests()
         reply->abort();
         reply->deleteLater();
     }
+    // Answers that came and wait for their turn to be read go the same way.
+    if (_answers)
+        _answers->drop();
 }
 
 void Api::reset()
@@ -106,6 +122,7 @@ void Api::reset()
     ws_url = WS_URL();
     token.clear();
     clock_offset = 0.0;
+    answer_limit = MAX_ANSWER_BYTES;
     _local_clock = nullptr;
 }
 
@@ -316,48 +333,87 @@ void Api::_request(Method method, const QString& path, const Json* body, QObject
             reply->abort();
     });
 
-    const bool has_context = context != nullptr;
-    QPointer<QObject> guard(context);
-    connect(reply, &QNetworkReply::finished, this,
-            [this, reply, limit, sent_token, has_context, guard, callback = std::move(callback)]() {
-                limit->stop();
-                reply->deleteLater();
+    // Beyond the limit the answer is not read on: memory stays bounded
+    // whatever a server sends (the declared length counts before any byte).
+    connect(reply, &QNetworkReply::downloadProgress, reply, [this, reply](qint64 received, qint64 total) {
+        if (received > answer_limit || total > answer_limit) {
+            reply->setProperty("too_large", true);
+            reply->abort();
+        }
+    });
+
+    Waiting waiting{sent_token, context != nullptr, QPointer<QObject>(context), std::move(callback)};
+    connect(reply, &QNetworkReply::finished, this, [this, reply, limit, waiting = std::move(waiting)]() {
+        limit->stop();
+        reply->deleteLater();
+        const QVariant code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        // Errors below 200 are the transport's (connection, time-out, encryption,
+        // proxy, a redirect off the origin): a status line may have come, but
+        // the body is cut short, so it is no answer.
+        const QNetworkReply::NetworkError error = reply->error();
+        const bool transport_failed = error != QNetworkReply::NoError && error < 200;
+        if (reply->property("too_large").toBool()) {
+            // In its turn among the answers, as every failure.
+            _answers->pass([this, waiting](Json&) {
                 ApiResult result;
-                const QVariant code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-                // Errors below 200 are the transport's (connection, time-out, encryption,
-                // proxy, a redirect off the origin): a status line may have come, but
-                // the body is cut short, so it is no answer.
-                const QNetworkReply::NetworkError error = reply->error();
-                const bool transport_failed = error != QNetworkReply::NoError && error < 200;
-                if (!code.isValid() || transport_failed) {
-                    result.status = 0;
-                    result.message = tr_key(QStringLiteral("ERR_NETWORK"));
-                } else {
-                    result.status = code.toInt();
-                    result.data = json::parse_object(reply->readAll());
-                    // A stamp that does not parse would put the clock back to 1970.
-                    const double server_time = parse_time(json::str(result.data, "serverTime"));
-                    if (server_time > 0.0)
-                        clock_offset = server_time - local_now();
-                    // Only the token that was refused is cleared: a late 401 for a
-                    // session already ended (or replaced by a new login) changes nothing.
-                    if (result.status == 401 && !sent_token.isEmpty() && token == sent_token) {
-                        clear_session();
-                        emit session_expired();
-                    }
-                    result.ok = result.status >= 200 && result.status <= 299;
-                    if (!result.ok) {
-                        const Json& msg = result.data.contains("message") ? result.data["message"] : Json();
-                        result.message = msg.is_string() || msg.is_number()
-                                             ? json::as_str(msg)
-                                             : tr_key(QStringLiteral("ERR_UNKNOWN"));
-                    }
-                }
-                if (has_context && guard.isNull())
-                    return;
-                if (callback)
-                    callback(result);
+                result.message = ANSWER_TOO_LARGE_TEXT();
+                emit answer_too_large(result.message);
+                _hand_over(waiting, result);
             });
+        } else if (!code.isValid() || transport_failed) {
+            _answers->pass([this, waiting](Json&) {
+                ApiResult result;
+                result.message = tr_key(QStringLiteral("ERR_NETWORK"));
+                _hand_over(waiting, result);
+            });
+        } else {
+            const int status = code.toInt();
+            // The clock is set as of the answer's arrival, however long its reading takes.
+            const double arrived_at = local_now();
+            QByteArray body = reply->readAll();
+            const qsizetype bytes = body.size();
+            _answers->read(std::move(body), [this, waiting, status, arrived_at, bytes](Json& value) {
+                ApiResult result = _result_of(status, value, arrived_at, waiting.sent_token);
+                _hand_over(waiting, result);
+                // What the callback left is freed off the interface thread when it is large.
+                if (_answers)
+                    _answers->dispose(std::move(result.data), bytes);
+            });
+        }
+    });
+}
+
+ApiResult Api::_result_of(int status, Json& body, double arrived_at, const QString& sent_token)
+{
+    ApiResult result;
+    result.status = status;
+    if (body.is_object())
+        result.data = std::move(body);
+    // A stamp that does not parse would put the clock back to 1970.
+    const double server_time = parse_time(json::str(result.data, "serverTime"));
+    if (server_time > 0.0)
+        clock_offset = server_time - arrived_at;
+    // Only the token that was refused is cleared: a late 401 for a
+    // session already ended (or replaced by a new login) changes nothing.
+    if (result.status == 401 && !sent_token.isEmpty() && token == sent_token) {
+        clear_session();
+        emit session_expired();
+    }
+    result.ok = result.status >= 200 && result.status <= 299;
+    if (!result.ok) {
+        const Json& msg = result.data.contains("message") ? result.data["message"] : Json();
+        result.message =
+            msg.is_string() || msg.is_number() ? json::as_str(msg) : tr_key(QStringLiteral("ERR_UNKNOWN"));
+    }
+    return result;
+}
+
+void Api::_hand_over(const Waiting& waiting, ApiResult& result)
+{
+    if (waiting.has_context && waiting.guard.isNull())
+        return;
+    if (waiting.callback)
+        waiting.callback(result);
 }
 
 void Api::start_live()
@@ -372,6 +428,8 @@ void Api::stop_live()
     _reconnect.stop();
     _handshake_limit.stop();
     _inbox.clear();
+    if (_live_reader)
+        _live_reader->drop();
     _drop_ws();
 }
 
@@ -387,7 +445,8 @@ int Api::requests_in_flight() const
     int n = 0;
     for (const QNetworkReply* reply : _net->findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly))
         n += reply->isFinished() ? 0 : 1;
-    return n;
+    // An answer that came is not taken before its body has been read.
+    return n + _answers->waiting();
 }
 
 void Api::_drop_ws()
@@ -410,6 +469,8 @@ void Api::_connect_ws()
         return;
     _ws = std::make_unique<QWebSocket>();
     QWebSocket* ws = _ws.get();
+    ws->setMaxAllowedIncomingMessageSize(quint64(answer_limit));
+    ws->setMaxAllowedIncomingFrameSize(quint64(answer_limit));
     connect(ws, &QWebSocket::textMessageReceived, this,
             [this](const QString& message) { _receive(message.toUtf8()); });
     connect(ws, &QWebSocket::binaryMessageReceived, this, &Api::_receive);
@@ -449,10 +510,14 @@ void Api::_deliver_inbox()
     // Messages that arrived just before a close are still delivered; a
     // listener that stops the channel ends the delivery.
     while (!_inbox.empty() && _live_wanted) {
-        const QByteArray text = std::move(_inbox.front());
+        QByteArray text = std::move(_inbox.front());
         _inbox.pop_front();
-        const Json message = json::parse(text);
-        if (message.is_object())
-            emit live_event(message);
+        const qsizetype bytes = text.size();
+        // A long message is read off the interface thread; those after it wait their turn.
+        _live_reader->read(std::move(text), [this, bytes](Json& message) {
+            if (_live_wanted && message.is_object())
+                emit live_event(message);
+            _live_reader->dispose(std::move(message), bytes);
+        });
     }
 }

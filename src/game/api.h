@@ -16,6 +16,7 @@
 #include <memory>
 #include <string_view>
 
+class JsonReader;
 class QNetworkAccessManager;
 class QWebSocket;
 
@@ -40,8 +41,13 @@ public:
     static constexpr double WS_HANDSHAKE_SECONDS = 5.0;
     // The limit of a whole request, from sending to the last byte.
     static constexpr double TIMEOUT_SECONDS = 15.0;
+    // The most one answer or live message may hold. A longer answer is cut
+    // off and fails with ANSWER_TOO_LARGE_TEXT; a longer live message closes
+    // the channel, which is opened again as after any close.
+    static constexpr qint64 MAX_ANSWER_BYTES = qint64(64) * 1024 * 1024;
     static QString BASE_URL();
     static QString WS_URL();
+    static QString ANSWER_TOO_LARGE_TEXT();
 
     // Made on first use. It ends with `teardown`, which main calls before
     // the application object goes; one nobody ends goes with the application
@@ -83,6 +89,12 @@ public:
     QString ws_url;
     QString token;
     double clock_offset = 0.0;
+    // MAX_ANSWER_BYTES; tests lower it.
+    qint64 answer_limit = MAX_ANSWER_BYTES;
+
+    // Reads the answers' bodies in the order the answers came, the long ones
+    // off the interface thread (tests look at what it parsed in place).
+    const JsonReader& answer_reader() const { return *_answers; }
 
     // Local Unix time in seconds; tests replace it to set "now".
     double local_now() const;
@@ -95,11 +107,23 @@ public:
 signals:
     void live_event(const Json& message);
     void session_expired();
+    // An answer was longer than answer_limit; the request fails with `message`.
+    void answer_too_large(const QString& message);
 
 private:
     Api();
     ~Api() override;
     enum class Method { Get, Post, Delete };
+    // Who waits for an answer, and the token its request carried.
+    struct Waiting {
+        QString sent_token;
+        bool has_context = false;
+        QPointer<QObject> guard;
+        ApiCallback callback;
+    };
+    // The envelope of an answer whose body has been read (Algorithms of the request, steps 5 to 9).
+    ApiResult _result_of(int status, Json& body, double arrived_at, const QString& sent_token);
+    void _hand_over(const Waiting& waiting, ApiResult& result);
     void _request(Method method, const QString& path, const Json* body, QObject* context,
                   ApiCallback callback);
     void _read_session();
@@ -113,6 +137,8 @@ private:
     void _deliver_inbox();
 
     QNetworkAccessManager* _net = nullptr;
+    JsonReader* _answers = nullptr;
+    JsonReader* _live_reader = nullptr;
     std::function<double()> _local_clock;
     QString _session_path;
 

@@ -41,6 +41,9 @@ Game::Game()
     connect(&_refresh_timer, &Ticker::tick, this, &Game::refresh);
     connect(&_due_timer, &Ticker::tick, this, &Game::_check_due);
     connect(&Api::instance(), &Api::live_event, this, &Game::_on_live);
+    // Whoever asked, the player hears why nothing came; a caller that toasts
+    // the failure too says the same words, which the overlay shows once.
+    connect(&Api::instance(), &Api::answer_too_large, this, [this](const QString& text) { emit toast(text, KIND_ERROR); });
 }
 
 void Game::_clear(int64_t id)

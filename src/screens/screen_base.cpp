@@ -1,6 +1,7 @@
 #include "screens/screen_base.h"
 
 #include "base/frame_clock.h"
+#include "base/text_bounds.h"
 #include "game/game.h"
 #include "ui/ui.h"
 
@@ -14,6 +15,11 @@
 
 namespace {
 const char* const COLUMNS = "grid_columns";
+// Title and subtitle may be a server's text (an alliance's name and
+// description): a wrapping label lays out all of it whenever it is
+// measured, which took over a second for 10 MB. Far more than a header has
+// room for.
+constexpr int MAX_HEADER_CHARS = 2000;
 }
 
 ScreenBase::ScreenBase(QWidget* parent) : QWidget(parent)
@@ -206,8 +212,10 @@ QWidget* ScreenBase::grid_add(QWidget* grid, QWidget* widget)
     return widget;
 }
 
-void ScreenBase::header(const QString& text, const QString& subtitle)
+void ScreenBase::header(const QString& full_text, const QString& full_subtitle)
 {
+    const QString text = Ui::cut_text(full_text, MAX_HEADER_CHARS);
+    const QString subtitle = Ui::cut_text(full_subtitle, MAX_HEADER_CHARS);
     auto* head = Reuse::reuse<QWidget>(Reuse::place(QStringLiteral("header")), [] {
         const Reuse::Suspend own_parts;
         auto* made = new QWidget;
@@ -254,18 +262,20 @@ QWidget* ScreenBase::list_panel(const QColor& fill, double gap)
     return panel;
 }
 
-QWidget* ScreenBase::kept(const QString& kind, const Json& data, const std::function<QWidget*()>& make)
+QWidget* ScreenBase::kept(const QString& kind, Json data, const std::function<QWidget*()>& make)
 {
     Reuse::Pool* pool = Reuse::current();
     const QString key = pool ? pool->place(QStringLiteral("kept:") + kind) : QString();
     if (pool) {
         QWidget* last = pool->take(key);
-        const auto it = _kept_last.constFind(key);
-        if (last && it != _kept_last.constEnd() && it->data == data) {
+        const auto it = _kept_last.find(key);
+        if (last && it != _kept_last.end() && it->data == data) {
             pool->keep(last);
             cost_refs.insert(cost_refs.end(), it->cards.begin(), it->cards.end());
             progress_refs.insert(progress_refs.end(), it->progress.begin(), it->progress.end());
-            _kept_now.insert(key, *it);
+            // A place is asked for once a build: the last build's entry moves on, it is not copied.
+            _kept_now.insert(key, std::move(*it));
+            _kept_last.erase(it);
             return add(last);
         }
         // A widget taken and not kept goes with the end of the build.
@@ -282,7 +292,7 @@ QWidget* ScreenBase::kept(const QString& kind, const Json& data, const std::func
     if (pool) {
         Reuse::set_key(made, key);
         pool->keep(made);
-        Kept record{data,
+        Kept record{std::move(data),
                     {cost_refs.begin() + std::ptrdiff_t(cards_before), cost_refs.end()},
                     {progress_refs.begin() + std::ptrdiff_t(progress_before), progress_refs.end()}};
         _kept_now.insert(key, std::move(record));

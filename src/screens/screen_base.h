@@ -80,7 +80,10 @@ public:
     // progress rows and cards `make` entered in progress_refs and cost_refs
     // come back with the kept widget. For composites that are cheap to
     // describe by their values and not worth updating part by part.
-    QWidget* kept(const QString& kind, const Json& data, const std::function<QWidget*()>& make);
+    // `data` is what the widget shows (the entries in view, the texts), not
+    // the record they come from: it is kept and compared on every build, so
+    // a record of 100 000 entries of which 50 are shown must not be it.
+    QWidget* kept(const QString& kind, Json data, const std::function<QWidget*()>& make);
 
     QScrollArea* scroll = nullptr;
     QWidget* col = nullptr;

@@ -1,4 +1,5 @@
 #include "base/frame_clock.h"
+#include "base/json_reader.h"
 #include "base/platform.h"
 #include "base/tr.h"
 #include "game/api.h"
@@ -433,6 +434,135 @@ private slots:
         // The clock still follows the answer even though nobody hears it.
         QTRY_COMPARE(Api::instance().server_now(), 1'800'000'005.0);
         QVERIFY(!called);
+    }
+
+    // ---- long answers ------------------------------------------------------------------
+
+    void an_answer_beyond_the_limit_fails_and_says_so_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("beyond the limit") << 1000 << 5000 << false;
+        QTest::newRow("just at the limit") << 5000 << 5000 << true;
+        QTest::newRow("far beyond it, as a flood") << 100'000 << 3'000'000 << false;
+    }
+    void an_answer_beyond_the_limit_fails_and_says_so()
+    {
+        QFETCH(int, limit);
+        QFETCH(int, size);
+        QFETCH(bool, ok);
+        // An object of exactly `size` bytes.
+        const QByteArray body = "{\"x\":\"" + QByteArray(size - 8, 'a') + "\"}";
+        QCOMPARE(body.size(), size);
+        server->route("GET", "/api/big", ScriptedServer::Reply{200, body});
+        Api::instance().answer_limit = limit;
+        QSignalSpy told(&Api::instance(), &Api::answer_too_large);
+        const ApiResult r = wait_for([](ApiCallback cb) { Api::instance().api_get("/api/big", nullptr, cb); });
+        QCOMPARE(r.ok, ok);
+        QCOMPARE(told.count(), ok ? 0 : 1);
+        if (ok) {
+            QCOMPARE(r.status, 200);
+            QCOMPARE(json::str(r.data, "x").size(), size - 8);
+        } else {
+            QCOMPARE(r.status, 0);
+            QCOMPARE(r.message, Api::ANSWER_TOO_LARGE_TEXT());
+            QCOMPARE(told[0][0].toString(), Api::ANSWER_TOO_LARGE_TEXT());
+            QVERIFY(r.data.is_object() && r.data.empty());
+        }
+    }
+
+    // A long answer is read off the interface thread; a short one that
+    // comes while it is read still waits for it, as it would have waited for
+    // a parse in place.
+    void a_long_answer_is_read_elsewhere_and_keeps_its_place()
+    {
+        QByteArray entries;
+        for (int i = 0; i < 300'000; ++i)
+            entries += R"({"a":1,"b":[2,3]},)";
+        entries.chop(1);
+        server->route("GET", "/api/long", ScriptedServer::Reply{200, R"({"n":1,"list":[)" + entries + "]}", 0, true});
+        server->route("GET", "/api/short", ScriptedServer::Reply{200, R"({"n":2})", 0, true});
+        QList<int> order;
+        Api& api = Api::instance();
+        api.api_get("/api/long", nullptr, [&](const ApiResult& r) {
+            order << int(json::integer(r.data, "n"));
+            QCOMPARE(json::arr(r.data, "list").size(), size_t(300'000));
+        });
+        api.api_get("/api/short", nullptr, [&](const ApiResult& r) { order << int(json::integer(r.data, "n")); });
+        QTRY_COMPARE(server->held(), 2);
+        const int long_one = server->requests[0].path == "/api/long" ? 0 : 1;
+        server->release(long_one);
+        QTRY_VERIFY_WITH_TIMEOUT(api.answer_reader().waiting() == 1 || !order.isEmpty(), TestEnv::NET_WAIT_MS);
+        server->release(0);
+        QTRY_COMPARE_WITH_TIMEOUT(order.size(), 2, TestEnv::NET_WAIT_MS);
+        QCOMPARE(order, (QList<int>{1, 2}));
+#if QT_CONFIG(thread)
+        QVERIFY(api.answer_reader().largest_parsed_here() <= JsonReader::INLINE_BYTES);
+#endif
+        QCOMPARE(api.requests_in_flight(), 0);
+    }
+
+    void a_long_answer_being_read_at_a_reset_reaches_nobody()
+    {
+        QByteArray entries;
+        for (int i = 0; i < 1'000'000; ++i)
+            entries += R"({"a":1},)";
+        entries.chop(1);
+        const QByteArray body = R"({"serverTime":"2027-01-15T08:00:11Z","list":[)" + entries + "]}";
+        server->route("GET", "/api/long", ScriptedServer::Reply{200, body});
+        bool called = false;
+        Api::instance().api_get("/api/long", nullptr, [&](const ApiResult&) { called = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(Api::instance().answer_reader().waiting() == 1 || called, TestEnv::NET_WAIT_MS);
+        QVERIFY2(!called, "the answer was read before the test could reset");
+        TestEnv::reset_api();
+        Api::instance().base_url = server->origin();
+        // The reader works its texts in order: once the next long one is
+        // there, the first one's parse is over, and it went nowhere.
+        bool next = false;
+        Api::instance().api_get("/api/long", nullptr, [&](const ApiResult&) { next = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(next, TestEnv::NET_WAIT_MS);
+        QVERIFY(TestEnv::settle());
+        QVERIFY(!called);
+    }
+
+    void a_long_live_message_keeps_its_place()
+    {
+        Api& api = Api::instance();
+        FrameClock& clock = FrameClock::instance();
+        api.save_token("tok");
+        QSignalSpy events(&api, &Api::live_event);
+        api.start_live();
+        QTRY_VERIFY(api.live_open());
+        const auto message = [](const char* type, qsizetype padding) {
+            return QStringLiteral(R"({"type":"%1","pad":"%2"})").arg(QLatin1String(type), QString(padding, 'p'));
+        };
+        server->ws_send(message("long", 4 * JsonReader::INLINE_BYTES));
+        server->ws_send(message("short", 10));
+        server->ws_send(message("last", 10));
+        QTRY_VERIFY_WITH_TIMEOUT((clock.advance(0.016), events.count() == 3), TestEnv::NET_WAIT_MS);
+        QStringList types;
+        for (const QList<QVariant>& e : events)
+            types << json::str(e[0].value<Json>(), "type");
+        QCOMPARE(types, (QStringList{"long", "short", "last"}));
+        QCOMPARE(json::str(events[0][0].value<Json>(), "pad").size(), 4 * JsonReader::INLINE_BYTES);
+    }
+
+    // Beyond the limit a live message is not taken in: the channel closes
+    // and is opened again as after any close.
+    void a_live_message_beyond_the_limit_closes_the_channel()
+    {
+        Api& api = Api::instance();
+        api.answer_limit = 100'000;
+        api.save_token("tok");
+        QSignalSpy events(&api, &Api::live_event);
+        api.start_live();
+        QTRY_VERIFY(api.live_open());
+        server->ws_send(QStringLiteral(R"({"type":"fleet","pad":"%1"})").arg(QString(200'000, 'p')));
+        QTRY_VERIFY_WITH_TIMEOUT(!api.live_open(), TestEnv::NET_WAIT_MS);
+        FrameClock::instance().advance(0.016);
+        QCOMPARE(events.count(), 0);
+        QVERIFY(api.live_wanted());
     }
 
     void live_channel_delivers_objects_and_reconnects()

@@ -522,6 +522,65 @@ private slots:
         QCOMPARE(text_of("challenge_panel"), QStringLiteral("Endet in 0s"));
     }
 
+    // ---- kept panels --------------------------------------------------------------------
+
+    // A panel is the same widget while what it shows stays, however its
+    // record changed, and is made anew when a shown line changes.
+    void a_panel_follows_what_it_shows_not_its_record_data()
+    {
+        QTest::addColumn<QString>("panel_name");
+        QTest::addColumn<QString>("list"); // where the list lies in the record
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("a defender beyond those shown") << "armada_panel" << "armada/defenders" << 120 << "name" << true;
+        QTest::newRow("a shown defender") << "armada_panel" << "armada/defenders" << 0 << "name" << false;
+        QTest::newRow("a field no line shows") << "armada_panel" << "armada/defenders" << 0 << "portrait" << true;
+        QTest::newRow("a leader beyond those shown") << "challenge_panel" << "challenge/leaderboard" << 120 << "name"
+                                                     << true;
+        QTest::newRow("a shown leader") << "challenge_panel" << "challenge/leaderboard" << 3 << "name" << false;
+        QTest::newRow("an anomaly beyond those shown") << "anomalies_panel" << "anomalies" << 100 << "coords" << true;
+        QTest::newRow("a shown anomaly") << "anomalies_panel" << "anomalies" << 2 << "coords" << false;
+    }
+    void a_panel_follows_what_it_shows_not_its_record()
+    {
+        QFETCH(QString, panel_name);
+        QFETCH(QString, list);
+        QFETCH(int, index);
+        QFETCH(QString, field);
+        QFETCH(bool, kept);
+        Json a = armada();
+        Json anomalies = Json::array();
+        Json board = Json::array();
+        for (int i = 0; i < 200; ++i) {
+            a["defenders"].push_back({{"name", "D" + std::to_string(i)}, {"destroyed", 200 - i}});
+            anomalies.push_back(anomaly(1, 1 + i % 40, 1 + i % 15));
+            board.push_back({{"rank", i + 1}, {"name", "L" + std::to_string(i)}, {"value", 200 - i}});
+        }
+        Json answer = record(a, anomalies);
+        answer["challenge"]["leaderboard"] = board;
+        show_with(answer);
+        const QPointer<QWidget> before = panel(qPrintable(panel_name));
+        QVERIFY(before);
+
+        Json* entries = &answer;
+        for (const QString& part : list.split(QLatin1Char('/')))
+            entries = &(*entries)[part.toStdString()];
+        (*entries)[size_t(index)][field.toStdString()] = "Geändert";
+        screen->take_record(answer);
+        QCoreApplication::processEvents();
+
+        QWidget* after = panel(qPrintable(panel_name));
+        QVERIFY(after);
+        QCOMPARE(before && after == before.data(), kept);
+        const QStringList texts = texts_in(after);
+        const bool shows_change = std::any_of(texts.begin(), texts.end(),
+                                              [](const QString& t) { return t.contains(QStringLiteral("Geändert")); });
+        QCOMPARE(shows_change, !kept);
+        QVERIFY(texts.contains(QStringLiteral("+%1 weitere").arg(
+            200 - (list.startsWith(QLatin1String("anomalies")) ? Events::MAX_ANOMALIES : Events::MAX_DEFENDERS))));
+    }
+
     // ---- hostile records ---------------------------------------------------------------
 
     void long_lists_are_capped_and_say_so()

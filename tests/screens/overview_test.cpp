@@ -117,6 +117,33 @@ private slots:
         server.reset();
     }
 
+    // The panel shows a decision's title; its options may be many and
+    // change without the panel being made anew, and its button opens the
+    // decision as the state holds it when pressed.
+    void a_decision_panel_keys_on_what_it_shows_and_opens_the_current_record()
+    {
+        const auto decision = [](const char* option) {
+            return Json{{"id", 9},
+                        {"title", "Fremdes Signal"},
+                        {"text", "Ein Wrack treibt vorbei."},
+                        {"deadline", at(600)},
+                        {"options", Json::array({{{"id", "a"}, {"label", option}}})}};
+        };
+        Json state = base_state();
+        state["decisions"] = Json::array({decision("Bergen")});
+        show_with(state);
+        const QPointer<QWidget> before = panel("overview_decision");
+        QVERIFY(before);
+        state["decisions"] = Json::array({decision("Weiterfliegen")});
+        Game::instance()._apply(state);
+        QCOMPARE(panel("overview_decision"), before.data());
+        before->findChild<QAbstractButton*>()->click();
+        QTRY_VERIFY(Overlay::instance().has_sheet());
+        const QStringList shown = texts_in(Overlay::instance().top_sheet()) + button_texts(Overlay::instance().top_sheet());
+        QVERIFY2(shown.contains(QStringLiteral("Weiterfliegen")), qPrintable(shown.join(" | ")));
+        QVERIFY(!shown.contains(QStringLiteral("Bergen")));
+    }
+
     void hostile_fleets_are_only_attacks_and_espionage()
     {
         Json state = base_state();

@@ -104,6 +104,26 @@ private slots:
         QCOMPARE(screen.builds, 2);
     }
 
+    // A server's text in the header (an alliance's name and description)
+    // is cut to what a header can show: a wrapping label measures all of it.
+    void a_header_cuts_a_servers_long_text()
+    {
+        TestScreen screen;
+        screen.listen_state = false;
+        const QString huge(1'000'000, QLatin1Char('x'));
+        screen.content = [&huge](TestScreen& s) { s.header(huge, huge); };
+        screen.start();
+        for (const char* name : {"header_title", "header_subtitle"}) {
+            const QLabel* label = screen.findChild<QLabel*>(name);
+            QVERIFY(label);
+            QVERIFY2(label->text().size() < 10'000, name);
+            QVERIFY(label->text().endsWith(QStringLiteral("…")));
+        }
+        screen.content = [](TestScreen& s) { s.header(QStringLiteral("Allianz"), QStringLiteral("Kurz")); };
+        screen.rebuild();
+        QCOMPARE(screen.findChild<QLabel*>("header_subtitle")->text(), QStringLiteral("Kurz"));
+    }
+
     void first_show_starts_a_screen_nobody_started()
     {
         apply_state();

@@ -341,17 +341,28 @@ void Overview::_decisions(const Json& state)
 {
     size_t shown = 0;
     for (const Json& decision : PlanetState::decisions(state)) {
+        const size_t place = shown;
         if (shown++ == MAX_DECISIONS)
             break;
         const QString title = json::str(decision, "title");
-        kept(QStringLiteral("decision"), decision, [decision, title] {
+        const int64_t id = json::integer(decision, "id");
+        // Keyed by what the panel shows, not by the record (its options may
+        // be many); the button opens the record the state holds when pressed.
+        kept(QStringLiteral("decision"), Json::array({id, title.toStdString()}), [id, place, title] {
             Ui::Panel* panel = list_of(DECISION_FILL, 12);
             panel->setObjectName(QStringLiteral("overview_decision"));
             QVBoxLayout* texts = icon_head(column_of(panel), QStringLiteral("astrophysics"), 48);
             texts->addWidget(Ui::label(QStringLiteral("Expedition wartet auf dich"), 17, Ui::GOOD));
             texts->addWidget(bold_label(title, 22));
             Ui::Button* decide = Ui::button(QStringLiteral("Entscheiden"), QStringLiteral("good"), 60);
-            connect(decide, &QAbstractButton::clicked, decide, [decision] { DecisionUi::open(decision); });
+            connect(decide, &QAbstractButton::clicked, decide, [id, place] {
+                const std::vector<Json> now = PlanetState::decisions(Game::instance().state);
+                const auto same = [id](const Json& d) { return json::integer(d, "id") == id; };
+                if (place < now.size() && same(now[place]))
+                    DecisionUi::open(now[place]);
+                else if (const auto it = std::find_if(now.begin(), now.end(), same); it != now.end())
+                    DecisionUi::open(*it);
+            });
             panel->layout()->addWidget(decide);
             return panel;
         });
@@ -550,9 +561,11 @@ void Overview::_news(const Json& state)
     std::vector<Json> entries = PlanetState::chronicle(state);
     if (entries.size() > MAX_NEWS)
         entries.resize(MAX_NEWS);
+    // What each line shows, not the whole entry.
     Json data = Json::array();
     for (const Json& e : entries)
-        data.push_back(e);
+        data.push_back(Json::array({json::str(e, "kind").toStdString(), json::str(e, "text").toStdString(),
+                                    json::str(e, "at").toStdString()}));
     kept(QStringLiteral("news"), data, [entries] {
         Ui::Panel* panel = list_of(Ui::GLASS, 10);
         panel->setObjectName(QStringLiteral("overview_news"));

@@ -107,6 +107,85 @@ std::vector<const Json*> objects_of(const Json& list, size_t cap, size_t& all)
     return out;
 }
 
+std::string text_of(const Json& j, std::string_view key) { return json::str(j, key).toStdString(); }
+QString qtext(const Json& j, std::string_view key) { return json::str(j, key); }
+
+// A resource set as a resource row shows it.
+Json resources_of(const Json& set)
+{
+    return Json{{"ore", json::num(set, "ore")}, {"silicon", json::num(set, "silicon")}, {"helium", json::num(set, "helium")}};
+}
+
+// What each panel shows, and nothing else: its kept key, and what it is
+// built from. The record may list 100 000 defenders; the view holds the
+// MAX_DEFENDERS shown and how many there are.
+Json armada_view(const Json& armada)
+{
+    if (!armada.is_object())
+        return nullptr;
+    Json v{{"announced", json::str(armada, "status") == QLatin1String("announced")},
+           {"arrive", moment(armada, "arriveAt")},
+           {"targets", json::integer(armada, "targets")},
+           {"success", json::boolean(armada, "success")},
+           {"share", json::num(armada, "destroyedValue") / std::max(1.0, json::num(armada, "sentValue"))},
+           {"goal", json::num(armada, "goalShare")}};
+    const Json* mine = object_at(armada, "mine");
+    v["sent"] = mine ? Json(json::num(*mine, "sent")) : Json(nullptr);
+    const Json* reward = mine ? object_at(*mine, "reward") : nullptr;
+    v["reward"] = reward ? resources_of(*reward) : Json(nullptr);
+    size_t all = 0;
+    Json defenders = Json::array();
+    for (const Json* d : objects_of(json::arr(armada, "defenders"), Events::MAX_DEFENDERS, all))
+        defenders.push_back(Json{{"name", text_of(*d, "name")},
+                                 {"destroyed", json::num(*d, "destroyed")},
+                                 {"me", json::boolean(*d, "me")},
+                                 {"outcome", text_of(*d, "outcome")}});
+    v["defenders"] = std::move(defenders);
+    v["all"] = all;
+    return v;
+}
+
+Json challenge_view(const Json& challenge)
+{
+    Json v{{"name", text_of(challenge, "name")},
+           {"description", text_of(challenge, "description")},
+           {"ends", moment(challenge, "endsAt")},
+           {"reward", resources_of(json::obj(challenge, "reward"))},
+           {"unit", text_of(challenge, "unit")},
+           {"mine", json::num(challenge, "mine")}};
+    size_t all = 0;
+    Json leaders = Json::array();
+    for (const Json* e : objects_of(json::arr(challenge, "leaderboard"), Events::MAX_LEADERS, all))
+        leaders.push_back(Json{{"rank", json::integer(*e, "rank")},
+                               {"name", text_of(*e, "name")},
+                               {"value", json::num(*e, "value")},
+                               {"me", json::boolean(*e, "me")}});
+    v["leaders"] = std::move(leaders);
+    v["all"] = all;
+    // Last week's line only when it had a winner.
+    const Json* last = object_at(challenge, "last");
+    const Json* winner = last ? member(*last, "winner") : nullptr;
+    v["last"] = winner && winner->is_string() ? Json{{"name", text_of(*last, "name")},
+                                                    {"winner", *winner},
+                                                    {"value", json::num(*last, "value")},
+                                                    {"unit", text_of(*last, "unit")}}
+                                              : Json(nullptr);
+    return v;
+}
+
+Json anomalies_view(const Json& anomalies)
+{
+    size_t all = 0;
+    Json shown = Json::array();
+    for (const Json* a : objects_of(anomalies, Events::MAX_ANOMALIES, all))
+        shown.push_back(Json{{"coords", text_of(*a, "coords")},
+                             {"expires", moment(*a, "expiresAt")},
+                             {"content", resources_of(json::obj(*a, "content"))},
+                             {"share", json::num(*a, "share")},
+                             {"args", Events::fleet_args(*a)}});
+    return Json{{"shown", std::move(shown)}, {"all", all}};
+}
+
 void write_countdown(const Cards::Progress& ref, double now)
 {
     const QString text = json::str(ref->data, "prefix") + Ui::format_duration(json::num(ref->data, "at") - now);
@@ -178,7 +257,12 @@ void Events::_take(ApiResult& result)
             Game::instance().toast(result.message, QStringLiteral("error"));
         return;
     }
-    _record = std::move(result.data);
+    take_record(std::move(result.data));
+}
+
+void Events::take_record(Json record)
+{
+    _record = std::move(record);
     rebuild();
 }
 
@@ -213,9 +297,10 @@ void Events::build()
 
 void Events::_armada(const Json& armada)
 {
-    kept(QStringLiteral("armada"), armada, [this, armada] {
-        const bool sighted = armada.is_object();
-        const bool announced = json::str(armada, "status") == QLatin1String("announced");
+    Json view = armada_view(armada);
+    kept(QStringLiteral("armada"), view, [this, view] {
+        const bool sighted = view.is_object();
+        const bool announced = json::boolean(view, "announced");
         Ui::Panel* panel = list_of(sighted && announced ? ANNOUNCED_FILL : Ui::GLASS, 12);
         panel->setObjectName(QStringLiteral("armada_panel"));
         auto* titles = new QWidget;
@@ -237,36 +322,36 @@ void Events::_armada(const Json& armada)
             return panel;
         }
 
-        const Json* mine = object_at(armada, "mine");
+        const bool targeted = view["sent"].is_number();
         if (announced) {
-            lines->addWidget(countdown(progress_refs, panel, moment(armada, "arriveAt"), DEFAULT_PREFIX, Ui::WARN));
+            lines->addWidget(countdown(progress_refs, panel, json::num(view, "arrive"), DEFAULT_PREFIX, Ui::WARN));
             panel->layout()->addWidget(Ui::label(
                 QStringLiteral("Die Armada greift %1 gleichzeitig an. Baue Verteidigung, hol deine "
                                "Flotte nach Hause oder schick sie rechtzeitig weg.")
-                    .arg(Ui::count_text(json::integer(armada, "targets"), QStringLiteral("Heimatwelt"),
+                    .arg(Ui::count_text(json::integer(view, "targets"), QStringLiteral("Heimatwelt"),
                                         QStringLiteral("Heimatwelten"))),
                 20, Ui::TEXT, Qt::AlignLeft, true));
             Ui::Label* against =
-                mine ? Ui::label(QStringLiteral("Gegen dich: Schiffe im Wert von %1 Rohstoffen")
-                                     .arg(Ui::format_num(json::num(*mine, "sent"))),
-                                 20, Ui::WARN, Qt::AlignLeft, true)
-                     : muted(QStringLiteral("Deine Kolonie ist diesmal nicht im Visier."));
+                targeted ? Ui::label(QStringLiteral("Gegen dich: Schiffe im Wert von %1 Rohstoffen")
+                                         .arg(Ui::format_num(json::num(view, "sent"))),
+                                     20, Ui::WARN, Qt::AlignLeft, true)
+                         : muted(QStringLiteral("Deine Kolonie ist diesmal nicht im Visier."));
             against->setObjectName(QStringLiteral("armada_mine"));
             panel->layout()->addWidget(against);
         } else {
-            const bool smashed = json::boolean(armada, "success");
+            const bool smashed = json::boolean(view, "success");
             Ui::Label* outcome =
                 Ui::label(smashed ? QStringLiteral("Zerschlagen!") : QStringLiteral("Hat das Universum überrannt"), 22,
                           smashed ? Ui::GOOD : Ui::BAD, Qt::AlignLeft, true);
             outcome->setObjectName(QStringLiteral("armada_outcome"));
             Ui::bold(outcome);
             lines->addWidget(outcome);
-            lines->addWidget(muted(Ui::date_time(moment(armada, "arriveAt")), 19));
+            lines->addWidget(muted(Ui::date_time(json::num(view, "arrive")), 19));
         }
 
         // The shared goal: how much of the armada all defenders destroyed together.
-        const double share = json::num(armada, "destroyedValue") / std::max(1.0, json::num(armada, "sentValue"));
-        const double goal = json::num(armada, "goalShare");
+        const double share = json::num(view, "share");
+        const double goal = json::num(view, "goal");
         const bool reached = share >= goal;
         const QColor colour = reached ? Ui::GOOD : Ui::WARN;
         auto* goal_row = Ui::hbox(10);
@@ -282,40 +367,39 @@ void Events::_armada(const Json& armada)
         bar->setObjectName(QStringLiteral("armada_goal"));
         panel->layout()->addWidget(bar);
 
-        size_t all = 0;
-        const std::vector<const Json*> defenders =
-            objects_of(json::arr(armada, "defenders"), Events::MAX_DEFENDERS, all);
+        const Json& defenders = json::arr(view, "defenders");
         if (!defenders.empty()) {
             panel->layout()->addWidget(Cards::section(QStringLiteral("Verteidiger")));
             size_t place = 0;
-            for (const Json* d : defenders) {
+            for (const Json& d : defenders) {
                 ++place;
-                const double destroyed = json::num(*d, "destroyed");
+                const double destroyed = json::num(d, "destroyed");
                 auto* line = new QWidget;
                 line->setObjectName(QStringLiteral("defender"));
                 auto* row = Ui::hbox(10);
                 line->setLayout(row);
-                Ui::Label* name = clipped(Ui::label(QStringLiteral("%1. %2").arg(place).arg(json::str(*d, "name")), 20,
+                Ui::Label* name = clipped(Ui::label(QStringLiteral("%1. %2").arg(place).arg(qtext(d, "name")), 20,
                                                     place <= 3 && destroyed > 0 ? Ui::WARN : Ui::TEXT));
                 name->setObjectName(QStringLiteral("defender_name"));
-                Ui::bold(name, json::boolean(*d, "me") ? 700 : 500);
+                Ui::bold(name, json::boolean(d, "me") ? 700 : 500);
                 row->addWidget(name, 1);
-                row->addWidget(Ui::label(Events::outcome_text(json::str(*d, "outcome")), 19, Ui::MUTED));
+                row->addWidget(Ui::label(Events::outcome_text(qtext(d, "outcome")), 19, Ui::MUTED));
                 row->addWidget(Ui::bold(Ui::label(Ui::format_num(destroyed), 20, Ui::lightened(Ui::ACCENT, 0.3),
                                                   Qt::AlignRight),
                                         600));
                 panel->layout()->addWidget(line);
             }
+            const size_t all = size_t(json::integer(view, "all"));
             if (all > defenders.size())
                 panel->layout()->addWidget(more_line(all, defenders.size()));
         }
 
-        if (const Json* reward = mine ? object_at(*mine, "reward") : nullptr) {
+        if (view["reward"].is_object()) {
             auto* row = Ui::hbox(10);
             Ui::Label* caption = Ui::label(QStringLiteral("Deine Belohnung:"), 20, Ui::GOOD);
             caption->setObjectName(QStringLiteral("armada_reward"));
             row->addWidget(caption, 0, Qt::AlignVCenter);
-            row->addWidget(Ui::cost_row(*reward), 1);
+            row->addWidget(Ui::cost_row(view["reward"]), 1);
             column_of(panel)->addLayout(row);
         }
         column_of(panel)->addStretch(1);
@@ -327,35 +411,34 @@ void Events::_armada(const Json& armada)
 
 void Events::_challenge(const Json& challenge)
 {
-    kept(QStringLiteral("challenge"), challenge, [this, challenge] {
+    Json view = challenge_view(challenge);
+    kept(QStringLiteral("challenge"), view, [this, view] {
         Ui::Panel* panel = list_of(Ui::GLASS, 12);
         panel->setObjectName(QStringLiteral("challenge_panel"));
         auto* titles = new QWidget;
         auto* lines = Ui::vbox(2);
         titles->setLayout(lines);
         lines->addWidget(Ui::label(QStringLiteral("Wochen-Herausforderung"), 18, Ui::lightened(Ui::ACCENT2, 0.3)));
-        Ui::Label* name = heading(json::str(challenge, "name"), Ui::TEXT);
+        Ui::Label* name = heading(qtext(view, "name"), Ui::TEXT);
         name->setObjectName(QStringLiteral("challenge_name"));
         lines->addWidget(name);
         head(panel, QStringLiteral("nav_trophy"), titles);
 
-        panel->layout()->addWidget(Ui::label(json::str(challenge, "description"), 20, Ui::TEXT, Qt::AlignLeft, true));
+        panel->layout()->addWidget(Ui::label(qtext(view, "description"), 20, Ui::TEXT, Qt::AlignLeft, true));
         panel->layout()->addWidget(
-            countdown(progress_refs, panel, moment(challenge, "endsAt"), QStringLiteral("Endet in "), Ui::MUTED));
+            countdown(progress_refs, panel, json::num(view, "ends"), QStringLiteral("Endet in "), Ui::MUTED));
 
         auto* prize = Ui::hbox(10);
         prize->addWidget(Ui::label(QStringLiteral("Siegprämie:"), 20, Ui::TEXT), 0, Qt::AlignVCenter);
-        prize->addWidget(Ui::cost_row(json::obj(challenge, "reward")), 1);
+        prize->addWidget(Ui::cost_row(json::obj(view, "reward")), 1);
         column_of(panel)->addLayout(prize);
 
-        const QString unit = json::str(challenge, "unit");
-        size_t all = 0;
-        const std::vector<const Json*> leaders =
-            objects_of(json::arr(challenge, "leaderboard"), Events::MAX_LEADERS, all);
+        const QString unit = qtext(view, "unit");
+        const Json& leaders = json::arr(view, "leaders");
         if (leaders.empty())
             panel->layout()->addWidget(muted(QStringLiteral("Noch hat niemand gepunktet – leg los!")));
-        for (const Json* entry : leaders) {
-            const int64_t rank = json::integer(*entry, "rank");
+        for (const Json& entry : leaders) {
+            const int64_t rank = json::integer(entry, "rank");
             auto* line = new QWidget;
             line->setObjectName(QStringLiteral("leader"));
             auto* row = Ui::hbox(10);
@@ -365,29 +448,26 @@ void Events::_challenge(const Json& challenge)
             place->setObjectName(QStringLiteral("leader_rank"));
             place->setMinimumWidth(Ui::px(48));
             row->addWidget(place);
-            Ui::Label* who = clipped(Ui::label(json::str(*entry, "name"), 20, Ui::TEXT));
+            Ui::Label* who = clipped(Ui::label(qtext(entry, "name"), 20, Ui::TEXT));
             who->setObjectName(QStringLiteral("leader_name"));
-            Ui::bold(who, json::boolean(*entry, "me") ? 700 : 500);
+            Ui::bold(who, json::boolean(entry, "me") ? 700 : 500);
             row->addWidget(who, 1);
-            row->addWidget(Ui::label(with_unit(json::num(*entry, "value"), unit), 20, Ui::TEXT, Qt::AlignRight));
+            row->addWidget(Ui::label(with_unit(json::num(entry, "value"), unit), 20, Ui::TEXT, Qt::AlignRight));
             panel->layout()->addWidget(line);
         }
+        const size_t all = size_t(json::integer(view, "all"));
         if (all > leaders.size())
             panel->layout()->addWidget(more_line(all, leaders.size()));
 
-        Ui::Label* own =
-            Ui::label(QStringLiteral("Du: ") + with_unit(json::num(challenge, "mine"), unit), 20, Ui::TEXT);
+        Ui::Label* own = Ui::label(QStringLiteral("Du: ") + with_unit(json::num(view, "mine"), unit), 20, Ui::TEXT);
         own->setObjectName(QStringLiteral("challenge_mine"));
         Ui::bold(own, 600);
         panel->layout()->addWidget(own);
 
-        // Last week's line only when it had a winner.
-        const Json* last = object_at(challenge, "last");
-        const Json* winner = last ? member(*last, "winner") : nullptr;
-        if (winner && winner->is_string()) {
+        if (const Json& last = view["last"]; last.is_object()) {
             Ui::Label* line = muted(QStringLiteral("Letzte Woche („%1“): %2 mit %3")
-                                        .arg(json::str(*last, "name"), json::as_str(*winner),
-                                             with_unit(json::num(*last, "value"), json::str(*last, "unit"))),
+                                        .arg(qtext(last, "name"), qtext(last, "winner"),
+                                             with_unit(json::num(last, "value"), qtext(last, "unit"))),
                                     19);
             line->setObjectName(QStringLiteral("challenge_last"));
             panel->layout()->addWidget(line);
@@ -401,7 +481,8 @@ void Events::_challenge(const Json& challenge)
 
 void Events::_anomalies(const Json& anomalies)
 {
-    kept(QStringLiteral("anomalies"), anomalies, [this, anomalies] {
+    Json view = anomalies_view(anomalies);
+    kept(QStringLiteral("anomalies"), view, [this, view] {
         Ui::Panel* panel = list_of(Ui::GLASS, 12);
         panel->setObjectName(QStringLiteral("anomalies_panel"));
         auto* titles = new QWidget;
@@ -412,36 +493,36 @@ void Events::_anomalies(const Json& anomalies)
             muted(QStringLiteral("Rohstoff-Wirbel auf freien Positionen. Wer zuerst kommt, zapft zuerst."), 19));
         head(panel, QStringLiteral("nav_anomaly"), titles);
 
-        size_t all = 0;
-        const std::vector<const Json*> shown = objects_of(anomalies, Events::MAX_ANOMALIES, all);
+        const Json& shown = json::arr(view, "shown");
         if (shown.empty())
             panel->layout()->addWidget(muted(QStringLiteral("Gerade keine aktiv – die Sensoren lauschen weiter.")));
-        for (const Json* a : shown) {
+        for (const Json& a : shown) {
             Ui::Panel* box = Ui::panel(ANOMALY_FILL, 16, 14.0);
             box->setObjectName(QStringLiteral("anomaly"));
             auto* inside = Ui::vbox(8);
             box->setLayout(inside);
             auto* top = Ui::hbox(10);
-            Ui::Label* where = Ui::label(QStringLiteral("[%1]").arg(json::str(*a, "coords")), 21, Ui::TEXT);
+            Ui::Label* where = Ui::label(QStringLiteral("[%1]").arg(qtext(a, "coords")), 21, Ui::TEXT);
             where->setObjectName(QStringLiteral("anomaly_coords"));
             Ui::bold(where);
             top->addWidget(where);
-            top->addWidget(countdown(progress_refs, box, moment(*a, "expiresAt"), QStringLiteral("erlischt in "),
+            top->addWidget(countdown(progress_refs, box, json::num(a, "expires"), QStringLiteral("erlischt in "),
                                      Ui::MUTED),
                            1);
             inside->addLayout(top);
-            inside->addWidget(Ui::cost_row(json::obj(*a, "content")));
-            Ui::ProgressBar* bar = Ui::progress(json::num(*a, "share"), ANOMALY_COLOUR, 8);
+            inside->addWidget(Ui::cost_row(json::obj(a, "content")));
+            Ui::ProgressBar* bar = Ui::progress(json::num(a, "share"), ANOMALY_COLOUR, 8);
             bar->setObjectName(QStringLiteral("anomaly_share"));
             inside->addWidget(bar);
             Ui::Button* send = Ui::button(QStringLiteral("Flotte hinschicken"), QStringLiteral("primary"), 60);
             send->setObjectName(QStringLiteral("anomaly_send"));
-            const Json args = fleet_args(*a);
+            const Json args = json::obj(a, "args");
             connect(send, &QAbstractButton::clicked, send,
                     [args] { Game::instance().goto_(QStringLiteral("fleet"), args); });
             inside->addWidget(send);
             panel->layout()->addWidget(box);
         }
+        const size_t all = size_t(json::integer(view, "all"));
         if (all > shown.size())
             panel->layout()->addWidget(more_line(all, shown.size()));
         column_of(panel)->addStretch(1);

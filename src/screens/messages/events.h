@@ -36,6 +36,8 @@ public:
 
     // The record shown; none until the first answer.
     const std::optional<Json>& record() const { return _record; }
+    // Takes a record as an answer to the load does, and builds from it.
+    void take_record(Json record);
 
 protected:
     void build() override;
