@@ -364,7 +364,7 @@ std::vector<QWidget*> RowList::_tab_stops() const
         for (QWidget* w : row->findChildren<QWidget*>())
             if ((w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isVisible() && w->isEnabled())
                 in_row.push_back(w);
-        std::stable_sort(in_row.begin(), in_row.end(), [row](const QWidget* a, const QWidget* b) {
+        std::stable_sort(in_row.begin(), in_row.end(), [row = row](const QWidget* a, const QWidget* b) {
             const QPoint pa = a->mapTo(row, QPoint()), pb = b->mapTo(row, QPoint());
             return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
         });
