@@ -60,6 +60,9 @@ public:
     static constexpr double ICON = 64.0;
     static constexpr double MIN_ICON = 34.0;
     static constexpr int STARS = 70;
+    // Each star takes a new brightness this many times a second, the stars
+    // staggered: a frame repaints a few of them, not the whole sky.
+    static constexpr double TWINKLE_RATE = 10.0;
     // A report may list any number of unit types. A side shows its largest
     // this many groups (four rows of five fit a band); the rest are counted
     // in one note and take no part in the picture.
@@ -174,6 +177,21 @@ public:
     // names) and what moves (stars, groups, shots, the middle line).
     void paint_backdrop(QPainter& p, const QRectF& rect) const;
     void paint_scene(QPainter& p, const QRectF& rect) const;
+    // paint_scene limited to the pieces that meet `only` (pixels); clipped
+    // to `only`, the pixels there are those of the whole scene.
+    void paint_scene(QPainter& p, const QRectF& rect, const QRectF& only) const;
+
+    // What paint_scene draws, as areas in pixels of `rect`. The pieces that
+    // stay in place (stars, groups, the middle line) come in a fixed order
+    // with a key of their look: where the key changed, the piece must be
+    // drawn again. What flies (beams, sparks, explosions) is `flying`.
+    struct Piece {
+        QRectF area;
+        size_t look = 0;
+    };
+    void scene_pieces(const QRectF& rect, double ratio, std::vector<Piece>& fixed, std::vector<QRectF>& flying) const;
+    // The star's opacity now.
+    double star_opacity(int index) const;
 
 private:
     void _build_groups(Side side, const Json& start);
@@ -198,7 +216,15 @@ private:
     // The count as it fits `room` pixels.
     QString _count_text(double shown, const QFont& font, double room) const;
     void _paint_group(QPainter& p, const QRectF& rect, const Group& g, Side side) const;
-    void _paint_shots(QPainter& p, const QRectF& rect) const;
+    // The label under a group and the pixels its icons and label cover.
+    QString _group_label(const Group& g, const QFont& font, double room) const;
+    QRectF _group_area(const QRectF& rect, const Group& g, Side side) const;
+    QRectF _star_area(const QRectF& rect, const Star& s) const;
+    QRectF _beam_area(const QRectF& rect, const Beam& b) const;
+    QRectF _spark_area(const QRectF& rect, const Spark& s, double ratio) const;
+    QRectF _explosion_area(const QRectF& rect, const Explosion& e, double ratio) const;
+    QRectF _caption_area(const QRectF& rect) const;
+    void _paint_shots(QPainter& p, const QRectF& rect, const QRectF& only) const;
     // The picture of an explosion at full strength for `radius` device
     // pixels (to half a pixel) with a ring `ring` wide each side of its
     // line, and the radius it was drawn for.

@@ -45,6 +45,9 @@ constexpr double COPY_OPACITY = 0.35;   // of the trailing copies of a stack
 constexpr double LABEL_BOX = 180.0;     // units, the label's box
 constexpr double LABEL_GAP = 22.0;      // baseline below the icon
 constexpr double NAME_MARGIN = 16.0;    // sides of a line across the view
+// Rows of a beam filled in one go (a multiple of 4, so that the cuts fall
+// on whole device pixels at 1.25, 1.5 and 1.75 pixels a unit too).
+constexpr int BEAM_ROWS = 12;
 
 QColor beam_colour(BattleSim::Side side) { return side == BattleSim::ATTACKER ? ATTACKER_BEAM : DEFENDER_BEAM; }
 
@@ -87,6 +90,27 @@ QPolygonF capsule(QPointF a, QPointF b, double half)
         points << a + QPointF(std::cos(t) * half, std::sin(t) * half);
     }
     return points;
+}
+
+// The part of a convex outline between the rows `top` and `bottom`.
+QPolygonF rows_of(const QPolygonF& outline, double top, double bottom)
+{
+    const auto cut = [](const QPolygonF& in, double y, bool keep_below) {
+        QPolygonF out;
+        out.reserve(in.size() + 2);
+        const auto inside = [&](const QPointF& q) { return keep_below ? q.y() >= y : q.y() <= y; };
+        for (int i = 0; i < in.size(); ++i) {
+            const QPointF a = in[i], b = in[(i + 1) % in.size()];
+            if (inside(a))
+                out << a;
+            if (inside(a) != inside(b)) {
+                const double t = (y - a.y()) / (b.y() - a.y());
+                out << QPointF(a.x() + t * (b.x() - a.x()), y);
+            }
+        }
+        return out;
+    };
+    return cut(cut(outline, top, true), bottom, false);
 }
 
 } // namespace
@@ -177,22 +201,136 @@ void BattleSim::paint_backdrop(QPainter& p, const QRectF& rect) const
     p.restore();
 }
 
-void BattleSim::paint_scene(QPainter& p, const QRectF& rect) const
+void BattleSim::paint_scene(QPainter& p, const QRectF& rect) const { paint_scene(p, rect, QRectF()); }
+
+void BattleSim::paint_scene(QPainter& p, const QRectF& rect, const QRectF& only) const
 {
+    const auto meets = [&only](const QRectF& area) { return only.isNull() || area.intersects(only); };
     const double w = rect.width(), h = rect.height();
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    for (const Star& s : _stars) {
-        const double opacity = 0.35 + 0.35 * std::sin(1.5 * _twinkle + 10.0 * s.phase);
-        disc(p, rect.topLeft() + QPointF(s.x * w, s.y * h), pxf(s.radius), Ui::WHITE, opacity);
+    for (int i = 0; i < int(_stars.size()); ++i) {
+        const Star& s = _stars[i];
+        if (meets(_star_area(rect, s)))
+            disc(p, rect.topLeft() + QPointF(s.x * w, s.y * h), pxf(s.radius), Ui::WHITE, star_opacity(i));
     }
-    for (const Group& g : _groups[DEFENDER])
-        _paint_group(p, rect, g, DEFENDER);
-    for (const Group& g : _groups[ATTACKER])
-        _paint_group(p, rect, g, ATTACKER);
-    _paint_shots(p, rect);
-    _paint_caption(p, rect);
+    for (const Side side : {DEFENDER, ATTACKER}) {
+        for (const Group& g : _groups[side]) {
+            if (meets(_group_area(rect, g, side)))
+                _paint_group(p, rect, g, side);
+        }
+    }
+    _paint_shots(p, rect, only);
+    if (meets(_caption_area(rect)))
+        _paint_caption(p, rect);
     p.restore();
+}
+
+// A star keeps its brightness for a step of 1 / TWINKLE_RATE seconds; the
+// steps of the stars are staggered by 1 / STARS of a step.
+double BattleSim::star_opacity(int index) const
+{
+    if (index < 0 || index >= int(_stars.size()))
+        return 0.0;
+    const double offset = double(index) / STARS;
+    const double s = (std::floor(_twinkle * TWINKLE_RATE + offset) - offset) / TWINKLE_RATE;
+    return 0.35 + 0.35 * std::sin(1.5 * s + 10.0 * _stars[index].phase);
+}
+
+QRectF BattleSim::_star_area(const QRectF& rect, const Star& s) const
+{
+    const QPointF at = rect.topLeft() + QPointF(s.x * rect.width(), s.y * rect.height());
+    const double r = pxf(s.radius) + 2.0;
+    return QRectF(at.x() - r, at.y() - r, 2 * r, 2 * r);
+}
+
+QString BattleSim::_group_label(const Group& g, const QFont& font, double room) const
+{
+    return g.alive() ? _count_text(g.shown, font, room) : QStringLiteral("vernichtet");
+}
+
+// The icon with its trailing copies and the label below; a few pixels more
+// for antialiasing and rounding to whole pixels.
+QRectF BattleSim::_group_area(const QRectF& rect, const Group& g, Side side) const
+{
+    const QPointF at = rect.topLeft() + g.pos * Ui::scale;
+    const double e = pxf(g.icon);
+    const double pad = 3.0;
+    const double up = side == DEFENDER ? 0.74 * e : 0.5 * e;
+    const double down = side == DEFENDER ? 0.5 * e : 0.74 * e;
+    QRectF area(QPointF(at.x() - 0.8 * e - pad, at.y() - up - pad), QPointF(at.x() + 0.5 * e + pad, at.y() + down + pad));
+    const QFont font = Ui::font(700, false, 19);
+    const QStaticText& label = _text(_group_label(g, font, pxf(std::min(LABEL_BOX, g.room))), font);
+    const double top = at.y() + e / 2.0 + pxf(LABEL_GAP) - QFontMetricsF(font).ascent();
+    const double half = label.size().width() / 2.0;
+    return area.united(QRectF(QPointF(at.x() - half - pad, top - pad),
+                              QPointF(at.x() + half + pad, top + label.size().height() + pad)));
+}
+
+QRectF BattleSim::_beam_area(const QRectF& rect, const Beam& b) const
+{
+    const double k = Ui::scale;
+    const double f = std::clamp(b.t / b.life, 0.0, 1.0);
+    const QPointF from = rect.topLeft() + b.from * k, to = rect.topLeft() + b.to * k;
+    const QPointF head = from + (to - from) * f;
+    const QPointF tail = from + (to - from) * std::max(0.0, f - 0.35);
+    const double half = pxf(9.0) / 2.0 + 2.0;
+    return QRectF(head, tail).normalized().adjusted(-half, -half, half, half);
+}
+
+QRectF BattleSim::_spark_area(const QRectF& rect, const Spark& s, double ratio) const
+{
+    const double f = s.t / SPARK_LIFE;
+    const double half = (pxf(6.0 + 10.0 * f) * ratio + 3.5) / ratio + 1.0;
+    const QPointF at = rect.topLeft() + s.at * Ui::scale;
+    return QRectF(at.x() - half, at.y() - half, 2 * half, 2 * half);
+}
+
+QRectF BattleSim::_explosion_area(const QRectF& rect, const Explosion& e, double ratio) const
+{
+    if (e.t < 0.0)
+        return {};
+    const double f = e.t / EXPLOSION_LIFE;
+    const double r = pxf(e.size * (0.4 + f)) * ratio;
+    const double half = (1.25 * (r + 0.5) + pxf(1.5) * ratio + 4.0) / ratio + 1.0;
+    const QPointF at = rect.topLeft() + e.at * Ui::scale;
+    return QRectF(at.x() - half, at.y() - half, 2 * half, 2 * half);
+}
+
+QRectF BattleSim::_caption_area(const QRectF& rect) const
+{
+    const double middle = rect.top() + 0.5 * rect.height();
+    return QRectF(rect.left(), middle - pxf(34) - 2.0, rect.width(), pxf(68) + 4.0);
+}
+
+void BattleSim::scene_pieces(const QRectF& rect, double ratio, std::vector<Piece>& fixed,
+                             std::vector<QRectF>& flying) const
+{
+    fixed.clear();
+    flying.clear();
+    for (int i = 0; i < int(_stars.size()); ++i) {
+        const double step = std::floor(_twinkle * TWINKLE_RATE + double(i) / STARS);
+        fixed.push_back({_star_area(rect, _stars[i]), std::hash<double>{}(step)});
+    }
+    const QFont font = Ui::font(700, false, 19);
+    for (const Side side : {DEFENDER, ATTACKER}) {
+        for (const Group& g : _groups[side]) {
+            size_t look = qHash(_group_label(g, font, pxf(std::min(LABEL_BOX, g.room))));
+            look = look * 31 + std::hash<double>{}(g.flash);
+            look = look * 31 + (g.alive() ? 1 : 0) + (g.has_icon ? 2 : 0);
+            fixed.push_back({_group_area(rect, g, side), look});
+        }
+    }
+    fixed.push_back({_caption_area(rect), qHash(caption()) * 31 + size_t(_state) * 7 + (round_count() > 0 ? 1 : 0)});
+    for (const Beam& b : _beams)
+        flying.push_back(_beam_area(rect, b));
+    for (const Spark& s : _sparks)
+        flying.push_back(_spark_area(rect, s, ratio));
+    for (const Explosion& e : _explosions) {
+        const QRectF area = _explosion_area(rect, e, ratio);
+        if (!area.isNull())
+            flying.push_back(area);
+    }
 }
 
 //        ▢▢▣      copies trail left and away from the middle (defender up,
@@ -230,32 +368,53 @@ void BattleSim::_paint_group(QPainter& p, const QRectF& rect, const Group& g, Si
     const double room = pxf(std::min(LABEL_BOX, g.room));
     p.setPen(g.alive() ? Ui::WHITE : Ui::BAD);
     p.setOpacity(g.alive() ? 0.9 : 0.8);
-    _draw_text(p, g.alive() ? _count_text(g.shown, font, room) : QStringLiteral("vernichtet"), font, at.x(),
+    _draw_text(p, _group_label(g, font, room), font, at.x(),
                at.y() + e / 2.0 + pxf(LABEL_GAP));
 }
 
 // Beams run from their tail to their head: a glow 9 wide and a core 3 wide
 // over it, both with round ends.
-void BattleSim::_paint_shots(QPainter& p, const QRectF& rect) const
+void BattleSim::_paint_shots(QPainter& p, const QRectF& rect, const QRectF& only) const
 {
+    const auto meets = [&only](const QRectF& area) { return only.isNull() || area.intersects(only); };
+    const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
     const double k = Ui::scale;
     const QPointF origin = rect.topLeft();
     p.setPen(Qt::NoPen);
+    const QRect base = (only.isNull() ? rect : only).toAlignedRect();
     for (const Beam& b : _beams) {
+        const QRect area = _beam_area(rect, b).toAlignedRect() & base;
+        if (area.isEmpty())
+            continue;
         const double f = std::clamp(b.t / b.life, 0.0, 1.0);
         const QPointF from = origin + b.from * k, to = origin + b.to * k;
         const QPointF head = from + (to - from) * f;
         const QPointF tail = from + (to - from) * std::max(0.0, f - 0.35);
         const QColor colour = beam_colour(b.side);
-        p.setOpacity(0.25);
-        p.setBrush(colour);
-        p.drawPolygon(capsule(tail, head, pxf(9.0) / 2.0));
-        p.setOpacity(1.0);
-        p.setBrush(Ui::lightened(colour, 0.4));
-        p.drawPolygon(capsule(tail, head, pxf(3.0) / 2.0));
+        const QPolygonF glow = capsule(tail, head, pxf(9.0) / 2.0);
+        const QPolygonF core = capsule(tail, head, pxf(3.0) / 2.0);
+        // A few rows at a time: filled whole, a beam's spans were handed to
+        // the raster engine's thread pool, and waking it cost more than the
+        // filling. Cut at whole rows, every pixel gets the coverage of the
+        // whole outline, once.
+        for (int y = area.top() - area.top() % BEAM_ROWS; y <= area.bottom(); y += BEAM_ROWS) {
+            const QPolygonF glow_rows = rows_of(glow, y, y + BEAM_ROWS);
+            if (glow_rows.size() < 3)
+                continue;
+            p.setOpacity(0.25);
+            p.setBrush(colour);
+            p.drawPolygon(glow_rows);
+            const QPolygonF core_rows = rows_of(core, y, y + BEAM_ROWS);
+            if (core_rows.size() < 3)
+                continue;
+            p.setOpacity(1.0);
+            p.setBrush(Ui::lightened(colour, 0.4));
+            p.drawPolygon(core_rows);
+        }
     }
-    const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
     for (const Spark& s : _sparks) {
+        if (!meets(_spark_area(rect, s, ratio)))
+            continue;
         const double f = s.t / SPARK_LIFE;
         const QImage& look = _spark(s.side, pxf(6.0 + 10.0 * f) * ratio, ratio);
         const QPointF at = (origin + s.at * k) * ratio;
@@ -265,7 +424,7 @@ void BattleSim::_paint_shots(QPainter& p, const QRectF& rect) const
         p.drawImage(QPointF(std::round(at.x() - half), std::round(at.y() - half)) / ratio, look);
     }
     for (const Explosion& e : _explosions) {
-        if (e.t < 0.0)
+        if (e.t < 0.0 || !meets(_explosion_area(rect, e, ratio)))
             continue;
         const double f = e.t / EXPLOSION_LIFE;
         const double r = pxf(e.size * (0.4 + f)) * ratio;  // device pixels

@@ -12,6 +12,37 @@ namespace {
 // How often a view out of sight looks whether it is back (seconds).
 constexpr double SIGHT_CHECK = 0.5;
 constexpr double HINT_WIDTH = 720.0;  // units
+// Height of the bands a frame's repaint is joined into (pixels): small
+// enough that a band holds little besides what moved, large enough that a
+// frame asks for a few rectangles, not one for each beam and star.
+constexpr int BAND = 48;
+
+// `areas` joined into one rectangle per band of BAND rows (as wide and as
+// high as what it holds there), bands of the same width merged downwards.
+std::vector<QRect> banded(const std::vector<QRectF>& areas, const QRect& bounds)
+{
+    std::vector<QRect> bands((bounds.height() + BAND - 1) / BAND);
+    for (const QRectF& area : areas) {
+        const QRect r = area.toAlignedRect() & bounds;
+        if (r.isEmpty())
+            continue;
+        for (int b = (r.top() - bounds.top()) / BAND; b <= (r.bottom() - bounds.top()) / BAND; ++b) {
+            const QRect band(bounds.left(), bounds.top() + b * BAND, bounds.width(), BAND);
+            bands[b] |= r & band;
+        }
+    }
+    std::vector<QRect> joined;
+    for (const QRect& band : bands) {
+        if (band.isEmpty())
+            continue;
+        if (!joined.empty() && joined.back().bottom() + 1 == band.top() && joined.back().left() == band.left() &&
+            joined.back().right() == band.right())
+            joined.back().setBottom(band.bottom());
+        else
+            joined.push_back(band);
+    }
+    return joined;
+}
 
 } // namespace
 
@@ -34,7 +65,7 @@ void BattleView::setup(const Json& report)
     ++_setups;
     _sim.setup(report);
     _relayout();
-    update();
+    _repaint_all();
     _update_frames();
 }
 
@@ -42,15 +73,50 @@ void BattleView::restart()
 {
     _sim.restart();
     _relayout();
-    update();
+    _repaint_all();
     _update_frames();
 }
 
 void BattleView::skip()
 {
     _sim.skip();
-    update();
+    _repaint_all();
     _update_frames();
+}
+
+void BattleView::_repaint_all()
+{
+    _sim.scene_pieces(QRectF(rect()), devicePixelRatioF(), _fixed, _flying);
+    _repaint.assign(1, rect());
+    update();
+}
+
+// A piece in place is repainted where its look changed; what flies, where it
+// was and where it is now.
+void BattleView::_repaint_moved()
+{
+    std::vector<BattleSim::Piece> fixed;
+    std::vector<QRectF> flying;
+    _sim.scene_pieces(QRectF(rect()), devicePixelRatioF(), fixed, flying);
+    if (fixed.size() != _fixed.size()) {
+        _repaint_all();
+        return;
+    }
+    std::vector<QRectF> changed;
+    changed.reserve(flying.size() + _flying.size() + 16);
+    for (size_t i = 0; i < fixed.size(); ++i) {
+        if (fixed[i].look != _fixed[i].look || fixed[i].area != _fixed[i].area) {
+            changed.push_back(_fixed[i].area);
+            changed.push_back(fixed[i].area);
+        }
+    }
+    changed.insert(changed.end(), _flying.begin(), _flying.end());
+    changed.insert(changed.end(), flying.begin(), flying.end());
+    _fixed = std::move(fixed);
+    _flying = std::move(flying);
+    _repaint = banded(changed, rect());
+    for (const QRect& area : _repaint)
+        update(area);
 }
 
 void BattleView::set_speed(double speed) { _sim.speed = speed; }
@@ -104,7 +170,7 @@ void BattleView::_on_frame(double dt)
         return;
     }
     _sim.advance(dt);
-    update();
+    _repaint_moved();
     if (!_sim.animating())
         _update_frames();
 }
@@ -122,9 +188,13 @@ void BattleView::paintEvent(QPaintEvent* event)
         _sim.paint_backdrop(into, QRectF(rect()));
     }
     QPainter p(this);
-    const QRect area = event->rect();
-    p.drawPixmap(area, _backdrop, QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio).toRect());
-    _sim.paint_scene(p, QRectF(rect()));
+    // Each rectangle on its own, clipped: a piece across two of them is not
+    // blended twice where they meet.
+    for (const QRect& area : event->region()) {
+        p.setClipRect(area);
+        p.drawPixmap(area, _backdrop, QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio).toRect());
+        _sim.paint_scene(p, QRectF(rect()), QRectF(area));
+    }
 }
 
 void BattleView::showEvent(QShowEvent* event)
@@ -143,4 +213,5 @@ void BattleView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     _relayout();
+    _repaint_all();
 }

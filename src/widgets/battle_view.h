@@ -4,8 +4,10 @@
 // pointer-transparent (it reacts to no tap).
 //
 // Cheap per frame: the background, the planet and the side names are drawn
-// once per size into a cached pixmap; a frame copies it and paints only what
-// moves over it. It wants frames only while it is shown, in sight (not
+// once per size into a cached pixmap. A frame repaints only what moved or
+// changed since the last one (beams, sparks, explosions, a count, a flash,
+// the few stars that took a new brightness), joined into a few bands across
+// the view, from that pixmap and the pieces that meet them. It wants frames only while it is shown, in sight (not
 // scrolled out, not under another sheet) and something still moves; once the
 // verdict stands and every effect has played out it sleeps and the last
 // picture stays.
@@ -16,6 +18,8 @@
 
 #include <QPixmap>
 #include <QWidget>
+
+#include <vector>
 
 class BattleView : public QWidget {
     Q_OBJECT
@@ -37,6 +41,8 @@ public:
     bool wants_frames() const;
     // How often the still background was drawn.
     int backdrop_builds() const { return _backdrop_builds; }
+    // What the last frame asked to repaint (empty when nothing changed).
+    const std::vector<QRect>& frame_repaint() const { return _repaint; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -57,6 +63,10 @@ private:
     bool _in_sight() const;
     void _update_frames();
     void _relayout();
+    // Everything anew: the next frame compares with the scene as it is now.
+    void _repaint_all();
+    // Asks for the areas that changed since the last frame.
+    void _repaint_moved();
 
     // What the cached background was drawn for.
     struct BackdropKey {
@@ -72,6 +82,10 @@ private:
     QPixmap _backdrop;
     BackdropKey _backdrop_key;
     int _backdrop_builds = 0;
+    // The scene's pieces as the last frame left them.
+    std::vector<BattleSim::Piece> _fixed;
+    std::vector<QRectF> _flying;
+    std::vector<QRect> _repaint;
     // Shown but out of sight: nothing says when a scroll brings it back, so
     // it looks again now and then.
     Ticker _look_again;

@@ -14,6 +14,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -142,6 +144,48 @@ void frames(int count, double dt = FRAME)
         FrameClock::instance().advance(dt);
         QCoreApplication::processEvents();
     }
+}
+
+// The area a widget was asked to repaint by its paint events.
+class PaintRegions : public QObject {
+public:
+    QRegion region;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            region += static_cast<QPaintEvent*>(event)->region();
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+int64_t area_of(const QRegion& region)
+{
+    int64_t sum = 0;
+    for (const QRect& r : region)
+        sum += int64_t(r.width()) * r.height();
+    return sum;
+}
+
+// Six groups a side, fire at the highest rate, losses in every round.
+Json busy_battle()
+{
+    Json a = Json::object(), d = Json::object();
+    const char* const types[] = {"lightFighter", "heavyFighter", "cruiser", "battleship", "bomber", "destroyer"};
+    for (int i = 0; i < 6; ++i) {
+        a[types[i]] = 5000 - 300 * i;
+        d[types[i]] = 8000 - 500 * i;
+    }
+    const Json a_start = a, d_start = d;
+    Json rounds = Json::array();
+    for (int r = 0; r < 4; ++r) {
+        for (auto& [key, value] : a.items())
+            value = value.get<int64_t>() * 3 / 4;
+        for (auto& [key, value] : d.items())
+            value = value.get<int64_t>() * 2 / 3;
+        rounds.push_back(Json{{"attackerShots", 5000}, {"defenderShots", 5000}, {"attackerUnits", a}, {"defenderUnits", d}});
+    }
+    return Json{{"winner", "attacker"}, {"attacker", "Ilse"}, {"defender", "Bruno"}, {"coords", "1:2:3"},
+                {"attackerStart", a_start}, {"defenderStart", d_start}, {"rounds", rounds}};
 }
 
 } // namespace
@@ -780,6 +824,88 @@ private slots:
         QCOMPARE(view.sim().size(), QSizeF(600, 900));
         QVERIFY(view.testAttribute(Qt::WA_TransparentForMouseEvents));
         QCOMPARE(view.minimumHeight(), 900);
+    }
+
+    // The view repaints only what changed; the picture it keeps is the one a
+    // full repaint draws at the same moment, through the intro, the rounds,
+    // the verdict and a skip.
+    void repaint_of_what_moved_equals_a_full_repaint_data()
+    {
+        QTest::addColumn<bool>("busy");
+        QTest::addColumn<bool>("skipped");
+        QTest::newRow("two rounds") << false << false;
+        QTest::newRow("busy") << true << false;
+        QTest::newRow("busy, skipped") << true << true;
+    }
+    void repaint_of_what_moved_equals_a_full_repaint()
+    {
+        QFETCH(bool, busy);
+        QFETCH(bool, skipped);
+        BattleView view;
+        view.resize(720, 900);
+        view.setup(busy ? busy_battle() : battle());
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        frames(1);
+        PaintRegions painted;
+        view.installEventFilter(&painted);
+        QImage kept(view.size(), QImage::Format_ARGB32_Premultiplied);
+        view.render(&kept);
+        int compared = 0;
+        for (int i = 1; i <= int(5.5 / FRAME); ++i) {
+            if (skipped && i == int(2.0 / FRAME))
+                view.skip();
+            painted.region = QRegion();
+            frames(1);
+            // The frame's repaint, replayed into the picture kept so far.
+            const QRegion region = painted.region;
+            if (!region.isEmpty())
+                view.render(&kept, region.boundingRect().topLeft(), region);
+            if (i % 20 != 0)
+                continue;
+            QImage full(view.size(), QImage::Format_ARGB32_Premultiplied);
+            view.render(&full);
+            int wrong = 0;
+            for (int y = 0; y < full.height(); ++y) {
+                const auto* a = reinterpret_cast<const QRgb*>(full.constScanLine(y));
+                const auto* b = reinterpret_cast<const QRgb*>(kept.constScanLine(y));
+                wrong += int(std::mismatch(a, a + full.width(), b).first != a + full.width());
+            }
+            if (wrong != 0)
+                QFAIL(qPrintable(QStringLiteral("frame %1 (%2): %3 rows differ").arg(i).arg(int(view.sim().state())).arg(wrong)));
+            ++compared;
+        }
+        QVERIFY(compared > 10);
+    }
+
+    // While a beam or two fly, a frame repaints a small share of the view.
+    void a_frame_repaints_a_small_share_while_few_things_move()
+    {
+        const Json report = with(battle(), "rounds", json::parse(R"([{"attackerShots": 1, "defenderShots": 1,
+            "attackerUnits": {"lightFighter": 100, "cruiser": 10},
+            "defenderUnits": {"rocketLauncher": 50, "laserTurret": 20}}])"));
+        BattleView view;
+        view.resize(720, 900);
+        view.setup(report);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        frames(int(1.0 / FRAME));  // past the intro
+        QCOMPARE(view.sim().state(), BattleSim::State::Fire);
+        PaintRegions painted;
+        view.installEventFilter(&painted);
+        const double whole = double(view.width()) * view.height();
+        int flying = 0;
+        double busiest = 0.0;
+        while (view.sim().state() != BattleSim::State::Done) {
+            painted.region = QRegion();
+            frames(1);
+            if (view.sim().beams().empty())
+                continue;
+            ++flying;
+            busiest = std::max(busiest, double(area_of(painted.region)) / whole);
+        }
+        QVERIFY(flying > 5);
+        QVERIFY2(busiest < 0.25, qPrintable(QString::number(busiest)));
     }
 
     // ---- the sheet ----------------------------------------------------------------
