@@ -72,7 +72,9 @@ private slots:
         connect(&first, &Ticker::tick, this, [&] { a << clock.monotonic(); });
         connect(&second, &Ticker::tick, this, [&] { b << clock.monotonic(); });
         first.start();
-        QTest::qWait(10);
+        // The second starts at least 10 ms later on the clock the tickers keep.
+        const double started = clock.monotonic();
+        QVERIFY(QTest::qWaitFor([&] { return clock.monotonic() - started >= 0.01; }, 10'000));
         second.start();
         QTRY_VERIFY_WITH_TIMEOUT(a.size() >= 3 && b.size() >= 3, 10'000);
         const qsizetype n = std::min(a.size(), b.size()) - 1;

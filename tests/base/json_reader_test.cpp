@@ -124,7 +124,9 @@ private slots:
         });
         reader.read(R"({"tag": 1})", [&](Json& v) { order << tag_of(v); });
         QTRY_COMPARE_WITH_TIMEOUT(order.size(), 1, WAIT_MS);
-        QTest::qWait(0);
+        // Nothing is left to deliver, and what was posted has run.
+        QTRY_COMPARE_WITH_TIMEOUT(reader.waiting(), 0, WAIT_MS);
+        QCoreApplication::processEvents();
         QCOMPARE(order, QList<int>{0});
     }
 

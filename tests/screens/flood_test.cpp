@@ -51,6 +51,7 @@ public:
         _clock.start();
         _timer.start();
     }
+    int ticks() const { return _ticks; }
     qint64 worst_ms()
     {
         _note();
@@ -63,10 +64,12 @@ private:
         const qint64 t = _clock.elapsed();
         _worst = std::max(_worst, t - _last);
         _last = t;
+        ++_ticks;
     }
     QTimer _timer;
     QElapsedTimer _clock;
     qint64 _last = 0;
+    int _ticks = 0;
     qint64 _worst = 0;
 };
 
@@ -181,10 +184,11 @@ class FloodTest : public QObject {
     {
         QElapsedTimer wall;
         wall.start();
-        while (!done() && wall.elapsed() < 4 * TestEnv::NET_WAIT_MS)
-            QTest::qWait(5);
-        // What follows the build (layout, paint, the old record going) counts too.
-        QTest::qWait(100);
+        QTest::qWaitFor(done, 4 * TestEnv::NET_WAIT_MS);
+        // What follows the build (layout, paint, the old record going) counts
+        // too: six more turns of the meter's timer.
+        const int seen = meter.ticks();
+        QTest::qWaitFor([&] { return meter.ticks() >= seen + 6; }, TestEnv::NET_WAIT_MS);
         const qint64 worst = meter.worst_ms();
         qInfo("%s: shown after %lld ms, interface held at most %lld ms", what, wall.elapsed(), worst);
         return worst;
